@@ -1,0 +1,234 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, keeps time, drives timed sequences and
+// delayed calls, and loads scenes. One frame is one call of frame(); see frame() in engine.cpp
+// (and docs/architecture.md) for the order of its phases.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine_system.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/time.h"
+
+namespace rh {
+
+class KeyValueStore;
+class SceneLoad;
+
+struct SceneInfo {
+  std::string name;
+  int buildIndex = -1;
+  uint32_t serial = 0;  // changes with every load
+};
+
+class Engine {
+ public:
+  explicit Engine(std::string assetsDir = RAZEHOLD_ASSETS_DIR);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- Objects ----
+  // A new active object in the current scene (at the root, or under `parent`).
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  // Active objects in loaded scenes, by name, path ("Canvas/Panel/Button") or tag.
+  SceneObject* find(std::string_view nameOrPath) const;
+  SceneObject* findIncludingInactive(std::string_view name) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (!isFindable(*o, includeInactive)) continue;
+      if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void findComponents(std::vector<T*>& out, bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (isFindable(*o, includeInactive)) o->getComponents(out);
+    }
+  }
+  void rootObjects(std::vector<SceneObject*>& out) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Destroying takes effect at the end of the frame (or after `delay` seconds of game time).
+  void destroy(SceneObject& object);
+  void destroy(SceneObject& object, double delay);
+  void destroy(Component& component);
+
+  // A deep copy of `original` and its subtree. References inside the subtree point to the copies;
+  // references outside it stay. The copy is active if the original is (templates count as active).
+  SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject& instantiate(const SceneObject& original, const glm::vec3& position,
+                           const glm::quat& rotation, SceneObject* parent = nullptr);
+  // A template (prefab) file under assets/, loaded once and kept parked for copying.
+  SceneObject* loadTemplate(const std::string& path);
+
+  // Survivors are kept when a scene load replaces the current scene. Moves the object to the root.
+  void keepAcrossLoads(SceneObject& object);
+
+  // ---- Frame and time ----
+  void frame(double realDeltaSeconds);
+  void runFrames(int count, double realDeltaSeconds);
+  const TimeInfo& time() const { return time_; }
+  float timeScale() const { return time_.timeScale; }
+  void setTimeScale(float scale);
+  // The delta a callback should use: the fixed step inside physics steps, else the frame's.
+  double deltaTime() const { return time_.inPhysicsStep ? time_.physicsStep : time_.frameTime; }
+
+  // ---- Scenes ----
+  void setBuildList(std::vector<std::string> names);
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  int buildIndexOf(std::string_view name) const;
+  const SceneInfo& activeScene() const { return activeScene_; }
+  // Load at the end of this frame, replacing the current scene. False for an unknown scene.
+  bool loadScene(std::string_view name);
+  bool loadScene(int buildIndex);
+  // Load over several frames; the operation reports progress and is done once the new scene is
+  // active. Null for an unknown scene.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+  std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
+  // Load right away (start-up and tests). False, with the old scene untouched, on bad data.
+  bool loadSceneNow(std::string_view name);
+  // Builds a scene from JSON text under a given name (tests, tools).
+  bool loadSceneFromText(const std::string& name, const std::string& json);
+  using SceneChangedListener = std::function<void(const SceneInfo& previous, const SceneInfo& now)>;
+  int addSceneChangedListener(SceneChangedListener listener);
+  void removeSceneChangedListener(int id);
+  const std::string& assetsDir() const { return assetsDir_; }
+
+  // ---- Application ----
+  void setAppPaused(bool paused);
+  bool appPaused() const { return appPaused_; }
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- Systems and services ----
+  void addSystem(std::unique_ptr<EngineSystem> system);
+  template <class T>
+  T* findSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+  // The engine's key-value store; an in-memory one unless the host installs another.
+  KeyValueStore& store();
+  void setStore(std::unique_ptr<KeyValueStore> store);
+
+  // The engine most recently constructed and still alive (for code without an object at hand).
+  static Engine* current();
+
+  // ---- Internals used by SceneObject, Component and the scene loader ----
+  SceneObject& createDetached(std::string name);  // not placed, no callbacks yet
+  void place(SceneObject& root, uint32_t sceneSerial);  // puts a built subtree into the world
+  void discardDetached(SceneObject& root);  // frees a subtree that never ran callbacks
+  void componentAdded(Component& c);
+  void refreshComponent(Component& c);
+  void activeChanged(SceneObject& object);
+  void componentEnabledChanged(Component& c);
+  SequenceId startSequence(Component& owner, Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopSequences(const Component& owner);
+  bool isSequenceRunning(SequenceId id) const;
+  void scheduleCall(Component& target, Name name, double seconds);
+  void cancelCalls(const Component& target, Name name);
+  void cancelAllCalls(const Component& target);
+  bool isCallPending(const Component& target, Name name) const;
+  bool isAnyCallPending(const Component& target) const;
+  uint32_t currentSceneSerial() const { return activeScene_.serial; }
+
+ private:
+  friend class SceneLoad;
+
+  struct SequenceEntry {
+    SequenceId id = 0;
+    Sequence::Handle handle;
+    Ref<Component> owner;
+    const Component* ownerPtr = nullptr;
+    double due = 0.0;
+    uint64_t suspendFrame = 0;
+    bool running = false;
+    bool dead = false;
+  };
+  struct PendingCall {
+    Ref<Component> target;
+    Name name;
+    double due = 0.0;
+    uint64_t addedFrame = 0;
+    bool cancelled = false;
+  };
+  struct TimedDestroy {
+    ObjectRef object;
+    double due = 0.0;
+  };
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<SceneLoad> async;  // null for a plain load
+  };
+
+  bool isFindable(const SceneObject& o, bool includeInactive) const {
+    return o.placed_ && !o.isTemplate_ && !o.destroyPending_ &&
+           (includeInactive || o.activeInHierarchy_);
+  }
+  void runPhysicsSteps();
+  void runFirstFrames();
+  void runFrameCallbacks();
+  void runSequences();
+  void runDelayedCalls();
+  void flushDestroys();
+  void applyPendingLoads();
+  void compactLists();
+
+  void makeLive(Component& c);
+  void makeDormant(Component& c);
+  void resumeSequence(size_t index);
+  void noteSuspension(SequenceEntry& e);
+  bool waitOver(const SequenceEntry& e) const;
+  void markDestroyed(SceneObject& o);
+  void deleteObject(SceneObject* o);
+  void releaseComponent(Component& c);
+  bool swapInScene(const std::string& name, std::vector<SceneObject*>& roots);
+  SceneObject& cloneTree(const SceneObject& original, SceneObject* parent);
+
+  std::string assetsDir_;
+  TimeInfo time_;
+  double physicsAccumulator_ = 0.0;
+  SceneInfo activeScene_;
+  uint32_t nextSceneSerial_ = 1;
+  std::vector<std::string> buildList_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> physicsList_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> startScratch_;
+  bool listsHaveHoles_ = false;
+
+  std::vector<SequenceEntry> sequences_;
+  SequenceId nextSequenceId_ = 1;
+  std::vector<PendingCall> calls_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  std::vector<std::pair<int, SceneChangedListener>> sceneListeners_;
+  int nextListenerId_ = 1;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::pair<std::string, SceneObject*>> templates_;
+  std::unique_ptr<KeyValueStore> store_;
+  bool appPaused_ = false;
+  bool quitRequested_ = false;
+  Engine* previousCurrent_ = nullptr;
+};
+
+}  // namespace rh

@@ -1,0 +1,401 @@
+#include "platform/engine/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/component_type.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace rh {
+namespace {
+
+// What went wrong and where; the loader turns it into one line.
+struct BuildError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Ids and root objects of one file instance: a scene, or one use of a template inside it.
+struct Scope {
+  std::string file;
+  std::vector<std::pair<std::string, SceneObject*>> objectIds;
+  std::vector<std::pair<std::string, Component*>> componentIds;
+  std::vector<SceneObject*> roots;
+};
+
+struct PendingFields {
+  Component* component;
+  const Json* fields;
+  Scope* scope;
+  std::string where;  // "object 'A/B': component 'T'"
+};
+
+std::string objectPath(const SceneObject& o) {
+  std::string path = o.name();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+}  // namespace
+
+struct SceneLoader::Impl {
+  Engine& engine;
+  std::vector<std::unique_ptr<Scope>> scopes;
+  std::vector<std::unique_ptr<Json>> documents;  // keeps template documents alive while building
+  std::vector<PendingFields> pending;
+  std::vector<SceneObject*> built;  // roots of everything built, for clean-up on failure
+  int templateDepth = 0;
+
+  explicit Impl(Engine& e) : engine(e) {}
+
+  class Resolver : public LoadContext {
+   public:
+    Resolver(Impl& impl, Scope& scope) : impl_(impl), scope_(scope) {}
+    SceneObject* resolveObject(const Json& ref) override {
+      if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_string()) {
+        throw FieldError("a reference must look like {\"ref\": \"<id or path>\"}, found " +
+                         ref.dump());
+      }
+      const std::string key = ref["ref"].get<std::string>();
+      for (const auto& [id, o] : scope_.objectIds) {
+        if (id == key) return o;
+      }
+      const size_t slash = key.find('/');
+      const std::string first = key.substr(0, slash);
+      for (SceneObject* r : scope_.roots) {
+        if (r->name() != first) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform().find(std::string_view(key).substr(slash + 1))) {
+          return &t->object();
+        }
+      }
+      throw FieldError("reference \"" + key + "\" names no object of " + scope_.file);
+    }
+    Component* resolveComponent(const Json& ref) override {
+      const Json& c = ref["component"];
+      if (!c.is_string()) throw FieldError("\"component\" must be a component id string");
+      for (const auto& [id, comp] : scope_.componentIds) {
+        if (id == c.get<std::string>()) return comp;
+      }
+      throw FieldError("reference names no component with id \"" + c.get<std::string>() + "\"");
+    }
+    SceneObject* resolveTemplate(const std::string& path) override {
+      SceneObject* t = impl_.engine.loadTemplate(path);
+      if (!t) throw FieldError("template \"" + path + "\" could not be loaded");
+      return t;
+    }
+
+   private:
+    Impl& impl_;
+    Scope& scope_;
+  };
+
+  Scope& newScope(std::string file) {
+    scopes.push_back(std::make_unique<Scope>());
+    scopes.back()->file = std::move(file);
+    return *scopes.back();
+  }
+
+  static glm::vec3 readVec3(const Json& node, const char* key, glm::vec3 fallback) {
+    if (!node.contains(key)) return fallback;
+    const Json& j = node[key];
+    if (!j.is_array() || j.size() != 3) throw BuildError(std::string("'") + key + "' must be [x, y, z]");
+    glm::vec3 v;
+    for (int i = 0; i < 3; ++i) {
+      if (!j[i].is_number()) throw BuildError(std::string("'") + key + "' must hold numbers");
+      v[i] = static_cast<float>(j[i].get<double>());
+    }
+    return v;
+  }
+
+  // Name, tag, layer, active flag and transform: shared by plain objects and template uses.
+  static void applyProperties(SceneObject& o, const Json& node) {
+    if (node.contains("name")) {
+      if (!node["name"].is_string()) throw BuildError("'name' must be a string");
+      o.setName(node["name"].get<std::string>());
+    }
+    if (node.contains("tag")) {
+      if (!node["tag"].is_string()) throw BuildError("'tag' must be a string");
+      o.setTag(node["tag"].get<std::string>());
+    }
+    if (node.contains("layer")) {
+      const Json& l = node["layer"];
+      if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
+        throw BuildError("'layer' must be an integer from 0 to 31");
+      }
+      o.setLayer(l.get<int>());
+    }
+    if (node.contains("active")) {
+      if (!node["active"].is_boolean()) throw BuildError("'active' must be true or false");
+      o.setActive(node["active"].get<bool>());
+    }
+    Transform& t = o.transform();
+    t.setLocalPosition(readVec3(node, "position", t.localPosition()));
+    if (node.contains("rotation")) t.setLocalEulerAngles(readVec3(node, "rotation", {}));
+    t.setLocalScale(readVec3(node, "scale", t.localScale()));
+  }
+
+  void addComponents(SceneObject& o, const Json& node, Scope& scope) {
+    if (!node.contains("components")) return;
+    const Json& list = node["components"];
+    if (!list.is_array()) throw BuildError("'components' must be an array");
+    for (const Json& cj : list) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        throw BuildError("each component needs a \"type\" string");
+      }
+      const std::string typeName = cj["type"].get<std::string>();
+      const ComponentType* type = ComponentRegistry::find(typeName);
+      if (!type) throw BuildError("component '" + typeName + "': unknown component type");
+      Component* c = o.addComponent(*type);
+      if (cj.contains("enabled")) {
+        if (!cj["enabled"].is_boolean()) throw BuildError("component '" + typeName + "': 'enabled' must be true or false");
+        c->setEnabled(cj["enabled"].get<bool>());
+      }
+      if (cj.contains("id")) {
+        if (!cj["id"].is_string()) throw BuildError("component '" + typeName + "': 'id' must be a string");
+        scope.componentIds.emplace_back(cj["id"].get<std::string>(), c);
+      }
+      if (cj.contains("fields")) {
+        pending.push_back({c, &cj["fields"], &scope, "component '" + typeName + "'"});
+      }
+    }
+  }
+
+  SceneObject& buildNode(const Json& node, SceneObject* parent, Scope& scope) {
+    if (!node.is_object()) throw BuildError("an object entry must be a JSON object");
+    if (node.contains("template")) return buildTemplateUse(node, parent, scope);
+    if (!node.contains("name") || !node["name"].is_string()) {
+      throw BuildError("object without a \"name\" string");
+    }
+    SceneObject& o = engine.createDetached(node["name"].get<std::string>());
+    if (parent) {
+      o.transform().setParent(&parent->transform(), false);
+    } else {
+      built.push_back(&o);
+      scope.roots.push_back(&o);
+    }
+    try {
+      applyProperties(o, node);
+      registerId(o, node, scope);
+      addComponents(o, node, scope);
+      buildChildren(o, node, scope);
+    } catch (const BuildError& e) {
+      throw BuildError("object '" + objectPath(o) + "': " + e.what());
+    }
+    return o;
+  }
+
+  void registerId(SceneObject& o, const Json& node, Scope& scope) {
+    if (!node.contains("id")) return;
+    if (!node["id"].is_string()) throw BuildError("'id' must be a string");
+    const std::string id = node["id"].get<std::string>();
+    for (const auto& [known, obj] : scope.objectIds) {
+      if (known == id) throw BuildError("id \"" + id + "\" is used twice");
+    }
+    scope.objectIds.emplace_back(id, &o);
+  }
+
+  void buildChildren(SceneObject& o, const Json& node, Scope& scope) {
+    if (!node.contains("children")) return;
+    const Json& kids = node["children"];
+    if (!kids.is_array()) throw BuildError("'children' must be an array");
+    for (const Json& k : kids) {
+      try {
+        buildNode(k, &o, scope);
+      } catch (const BuildError& e) {
+        // Child errors already carry their own path.
+        throw BuildError(e.what());
+      }
+    }
+  }
+
+  // A use of a template file, with the use's own name, transform, id, overrides and extra children.
+  SceneObject& buildTemplateUse(const Json& node, SceneObject* parent, Scope& outer) {
+    if (!node["template"].is_string()) throw BuildError("'template' must be a path string");
+    const std::string path = node["template"].get<std::string>();
+    if (++templateDepth > 16) throw BuildError("template \"" + path + "\" nests too deeply");
+    SceneObject& root = buildTemplateRoot(path, parent);
+    --templateDepth;
+    if (!parent) {
+      built.push_back(&root);
+      outer.roots.push_back(&root);
+    }
+    try {
+      applyProperties(root, node);
+      registerId(root, node, outer);
+      addComponents(root, node, outer);
+      applyOverrides(root, node, outer);
+      buildChildren(root, node, outer);
+    } catch (const BuildError& e) {
+      throw BuildError("object '" + objectPath(root) + "' (template \"" + path + "\"): " + e.what());
+    }
+    return root;
+  }
+
+  SceneObject& buildTemplateRoot(const std::string& path, SceneObject* parent) {
+    SceneLoader helper(engine);
+    auto doc = std::make_unique<Json>();
+    std::string error;
+    if (!readJsonFile(helper.templatePath(path), *doc, error)) throw BuildError(error);
+    if (!doc->is_object() || !doc->contains("object")) {
+      throw BuildError(helper.templatePath(path) + ": a template file needs an \"object\"");
+    }
+    Scope& inner = newScope(helper.templatePath(path));
+    const Json& rootNode = (*doc)["object"];
+    documents.push_back(std::move(doc));
+    // Built as a root of its own scope, then hung under the parent.
+    SceneObject& root = buildNode(rootNode, nullptr, inner);
+    built.pop_back();  // the outer use tracks it
+    if (parent) root.transform().setParent(&parent->transform(), false);
+    return root;
+  }
+
+  void applyOverrides(SceneObject& root, const Json& node, Scope& outer) {
+    if (!node.contains("overrides")) return;
+    const Json& list = node["overrides"];
+    if (!list.is_array()) throw BuildError("'overrides' must be an array");
+    for (const Json& ov : list) {
+      if (!ov.is_object() || !ov.contains("type") || !ov["type"].is_string() ||
+          !ov.contains("fields")) {
+        throw BuildError("each override needs \"type\" and \"fields\" (and may give a \"path\")");
+      }
+      SceneObject* target = &root;
+      if (ov.contains("path")) {
+        if (!ov["path"].is_string()) throw BuildError("override 'path' must be a string");
+        const std::string p = ov["path"].get<std::string>();
+        Transform* t = p.empty() ? &root.transform() : root.transform().find(p);
+        if (!t) throw BuildError("override path \"" + p + "\" names no child");
+        target = &t->object();
+      }
+      const std::string typeName = ov["type"].get<std::string>();
+      Component* c = nullptr;
+      for (const auto& comp : target->components()) {
+        if (comp->type().name == typeName) {
+          c = comp.get();
+          break;
+        }
+      }
+      if (!c) {
+        throw BuildError("override: object '" + target->name() + "' has no component '" +
+                         typeName + "'");
+      }
+      pending.push_back({c, &ov["fields"], &outer,
+                         "object '" + objectPath(*target) + "': component '" + typeName + "'"});
+    }
+  }
+
+  void applyPendingFields() {
+    for (const PendingFields& p : pending) {
+      Resolver resolver(*this, *p.scope);
+      try {
+        loadFields(p.component->type().fields, p.component, *p.fields, resolver);
+      } catch (const FieldError& e) {
+        throw BuildError("object '" + objectPath(p.component->object()) + "': " + p.where + ": " +
+                         e.what());
+      }
+    }
+  }
+
+  void discardAll() {
+    for (SceneObject* o : built) engine.discardDetached(*o);
+    built.clear();
+  }
+};
+
+SceneLoader::SceneLoader(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+SceneLoader::~SceneLoader() = default;
+
+std::string SceneLoader::scenePath(const std::string& sceneName) const {
+  return impl_->engine.assetsDir() + "/scenes/" + sceneName + ".json";
+}
+
+std::string SceneLoader::templatePath(const std::string& path) const {
+  const bool hasExt = path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
+  return impl_->engine.assetsDir() + "/" + path + (hasExt ? "" : ".json");
+}
+
+bool SceneLoader::readJsonFile(const std::string& path, Json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  out = Json::parse(text.str(), nullptr, false);
+  if (out.is_discarded()) {
+    // Parse again with exceptions for a message with the position.
+    try {
+      Json reparsed = Json::parse(text.str());
+      (void)reparsed;
+    } catch (const Json::parse_error& e) {
+      error = path + ": not valid JSON: " + e.what();
+      return false;
+    }
+    error = path + ": not valid JSON";
+    return false;
+  }
+  return true;
+}
+
+bool SceneLoader::buildSceneFile(const std::string& sceneName, std::vector<SceneObject*>& roots) {
+  Json doc;
+  std::string error;
+  if (!readJsonFile(scenePath(sceneName), doc, error)) {
+    lastError_ = "Scene \"" + sceneName + "\" not loaded: " + error;
+    Log::error(lastError_);
+    return false;
+  }
+  return buildScene(scenePath(sceneName), doc, roots);
+}
+
+bool SceneLoader::buildSceneText(const std::string& label, const std::string& text,
+                                 std::vector<SceneObject*>& roots) {
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    lastError_ = "Scene \"" + label + "\" not loaded: " + label + ": not valid JSON";
+    Log::error(lastError_);
+    return false;
+  }
+  return buildScene(label, doc, roots);
+}
+
+bool SceneLoader::buildScene(const std::string& label, const Json& doc,
+                             std::vector<SceneObject*>& roots) {
+  Impl& im = *impl_;
+  try {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+      throw BuildError("a scene file needs an \"objects\" array");
+    }
+    Scope& scope = im.newScope(label);
+    for (const Json& node : doc["objects"]) im.buildNode(node, nullptr, scope);
+    im.applyPendingFields();
+  } catch (const std::exception& e) {
+    im.discardAll();
+    lastError_ = "Scene not loaded: " + label + ": " + e.what();
+    Log::error(lastError_);
+    return false;
+  }
+  roots = im.built;
+  im.built.clear();
+  return true;
+}
+
+SceneObject* SceneLoader::buildTemplateFile(const std::string& path) {
+  Impl& im = *impl_;
+  try {
+    SceneObject& root = im.buildTemplateRoot(path, nullptr);
+    im.built.push_back(&root);
+    im.applyPendingFields();
+    root.isTemplate_ = true;
+    im.built.clear();
+    return &root;
+  } catch (const std::exception& e) {
+    im.discardAll();
+    lastError_ = "Template not loaded: " + templatePath(path) + ": " + e.what();
+    Log::error(lastError_);
+    return nullptr;
+  }
+}
+
+}  // namespace rh

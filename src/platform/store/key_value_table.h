@@ -1,0 +1,73 @@
+#pragma once
+// The in-memory contents of a key-value store plus the changes not yet saved. Both store
+// backends read from it, so a write is visible at once; the SQLite backend writes exactly the
+// pending changes on save.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace rh {
+
+// Index order matches StoreValueType.
+using StoreValue = std::variant<std::int32_t, float, std::string>;
+enum class StoreValueType { Int = 0, Float = 1, String = 2 };
+
+inline StoreValueType storeValueType(const StoreValue& value) {
+  return static_cast<StoreValueType>(value.index());
+}
+
+class KeyValueTable {
+ public:
+  struct Entry {
+    StoreValue value;
+    bool dirty = false;  // changed since the last save
+  };
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  using KeySet = std::set<std::string, std::less<>>;
+
+  const StoreValue* find(std::string_view key) const;
+
+  std::int32_t getInt(std::string_view key, std::int32_t fallback) const;
+  float getFloat(std::string_view key, float fallback) const;
+  std::string getString(std::string_view key, std::string_view fallback) const;
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+
+  // Writing the value a key already holds is not a change, so repeated writes of an unchanged
+  // setting cost nothing at save time.
+  void setInt(std::string_view key, std::int32_t value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  void erase(std::string_view key);
+  void clear();
+
+  // Puts a value read from disk: already saved, so not a change.
+  void putSaved(std::string key, StoreValue value);
+
+  // The changes since the last markSaved(): if clearsAll(), every saved row goes first; then
+  // the deleted keys; then every dirty entry is written. A key is never both dirty and deleted.
+  bool hasChanges() const { return clearsAll_ || dirtyCount_ > 0 || !deleted_.empty(); }
+  bool clearsAll() const { return clearsAll_; }
+  const KeySet& deletedKeys() const { return deleted_; }
+  std::size_t dirtyCount() const { return dirtyCount_; }
+  const Entries& entries() const { return entries_; }
+  std::size_t changeCount() const;  // for log lines
+  void markSaved();
+
+ private:
+  // Returns the entry for `key`, creating it if needed, and marks it dirty.
+  Entry& entryForWrite(std::string_view key);
+  void markDirty(Entry& entry);
+
+  Entries entries_;
+  KeySet deleted_;
+  std::size_t dirtyCount_ = 0;
+  bool clearsAll_ = false;
+};
+
+}  // namespace rh
