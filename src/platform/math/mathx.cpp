@@ -13,7 +13,9 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
-glm::quat identityQuat() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
+glm::quat identityQuat() {
+  return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 }  // namespace
 
@@ -34,15 +36,21 @@ glm::vec3 moveTowards(const glm::vec3& current, const glm::vec3& target, float m
   return current + gap * (maxDistance / distance);
 }
 
-float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+float clamp01(float value) {
+  return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
 
-float lerp(float a, float b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+float lerp(float a, float b, float t) {
+  return lerpUnclamped(a, b, clamp01(t));
+}
 
 glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
   return lerpUnclamped(a, b, clamp01(t));
 }
 
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float lerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 glm::vec3 lerpUnclamped(const glm::vec3& a, const glm::vec3& b, float t) {
   return a + (b - a) * t;
@@ -79,8 +87,8 @@ glm::quat slerp(const glm::quat& a, const glm::quat& b, float t) {
   if (cosAngle > 0.9995f) return nlerp(from, to, t);
   const float angle = std::acos(cosAngle);
   const float sinAngle = std::sin(angle);
-  const glm::quat result = from * (std::sin((1.0f - t) * angle) / sinAngle) +
-                           to * (std::sin(t * angle) / sinAngle);
+  const glm::quat result =
+      from * (std::sin((1.0f - t) * angle) / sinAngle) + to * (std::sin(t * angle) / sinAngle);
   return glm::normalize(result);
 }
 
@@ -270,7 +278,9 @@ float cornerInfluence(int cornerX, int cornerY, float offsetX, float offsetY) {
 
 // 6t^5 - 15t^4 + 10t^3: flat first and second derivatives at the cell edges, so the noise has
 // no visible creases along lattice lines.
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float fade(float t) {
+  return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 // Splits a coordinate into a lattice cell in [0, 256) and the offset inside it, without ever
 // converting an out-of-range float to int.

@@ -11,8 +11,8 @@ namespace rh {
 namespace {
 
 constexpr uint64_t kPcgMultiplier = 6364136223846793005ULL;
-// Fixed stream selector: only the seed varies, so a seed names one sequence.
-constexpr uint64_t kPcgStream = 0xda3e39cb94b95bdbULL;
+// The default stream, so that a seed alone names one sequence.
+constexpr uint64_t kDefaultStream = 0xda3e39cb94b95bdbULL;
 
 constexpr uint32_t kFloatSteps = 1u << 24;  // every multiple of 2^-24 in [0, 1] is exact in float
 
@@ -24,9 +24,14 @@ Random& Random::global() {
 }
 
 void Random::seed(uint64_t seed) {
+  this->seed(seed, kDefaultStream);
+}
+
+void Random::seed(uint64_t seed, uint64_t stream) {
   // PCG's recommended initialisation: step once from zero, add the seed, step again.
+  // The increment must be odd; the stream picks which odd number.
   state_ = 0;
-  increment_ = (kPcgStream << 1u) | 1u;
+  increment_ = (stream << 1u) | 1u;
   nextUint32();
   state_ += seed;
   nextUint32();
@@ -68,11 +73,10 @@ float Random::rangeFloatInclusive(float a, float b) {
     return std::isfinite(a) ? a : 0.0f;
   }
   const double t = value01();
-  // Weighted form so t == 0 gives exactly a and t == 1 exactly b; double so nothing overflows.
-  double value = static_cast<double>(a) * (1.0 - t) + static_cast<double>(b) * t;
-  const double low = a < b ? a : b;
-  const double high = a < b ? b : a;
-  value = value < low ? low : (value > high ? high : value);
+  // Weighted form so t == 0 gives exactly a and t == 1 exactly b. In double both products are
+  // exact (24 x 25 bits) and nothing overflows, and rounding the sum cannot step past a float
+  // bound, so the result never leaves [a, b].
+  const double value = static_cast<double>(a) * (1.0 - t) + static_cast<double>(b) * t;
   return static_cast<float>(value);
 }
 
@@ -89,8 +93,7 @@ int Random::rangeIntInclusive(int a, int b) {
     b = swap;
   }
   const int64_t span = static_cast<int64_t>(b) - a + 1;  // in [1, 2^32]
-  const uint32_t offset =
-      span > UINT32_MAX ? nextUint32() : below(static_cast<uint32_t>(span));
+  const uint32_t offset = span > UINT32_MAX ? nextUint32() : below(static_cast<uint32_t>(span));
   return static_cast<int>(static_cast<int64_t>(a) + offset);
 }
 

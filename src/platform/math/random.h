@@ -23,6 +23,9 @@ class Random {
 
   // Restarts the sequence: the same seed always gives the same draws.
   void seed(uint64_t seed);
+  // As above on one of 2^63 independent streams, for systems that want a sequence of their
+  // own that does not overlap with the default stream for the same seed.
+  void seed(uint64_t seed, uint64_t stream);
   // Reseeds from std::random_device and the clock, for runs that should differ.
   void seedFromEntropy();
 

@@ -1,0 +1,114 @@
+#include "platform/host/headless_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/host/demo_components.h"
+#include "platform/log/log.h"
+#include "platform/math/random.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/key_value_store_opener.h"
+
+namespace rh {
+
+std::string assetsDirectory() {
+  if (const char* env = std::getenv("RAZEHOLD_ASSETS_DIR"); env && *env) return env;
+  return RAZEHOLD_ASSETS_DIR;
+}
+
+bool loadBuildList(Engine& engine) {
+  Json doc;
+  std::string error;
+  const std::string path = engine.assetsDir() + "/build.json";
+  if (!SceneLoader::readJsonFile(path, doc, error)) {
+    Log::error("Build list not loaded: " + error);
+    return false;
+  }
+  if (!doc.is_array()) {
+    Log::error("Build list not loaded: " + path + ": expected an array of scene names");
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const Json& n : doc) {
+    if (!n.is_string()) {
+      Log::error("Build list not loaded: " + path + ": every entry must be a scene name");
+      return false;
+    }
+    names.push_back(n.get<std::string>());
+  }
+  engine.setBuildList(std::move(names));
+  return true;
+}
+
+namespace {
+
+// Resolves --scene: a build index when it is all digits, else a name in the build list.
+bool startScene(Engine& engine, const std::string& scene) {
+  std::string name;
+  if (scene.empty() || scene.find_first_not_of("0123456789") == std::string::npos) {
+    const int index = scene.empty() ? 0 : std::atoi(scene.c_str());
+    if (index < 0 || index >= static_cast<int>(engine.buildList().size())) {
+      Log::error("No scene with build index " + (scene.empty() ? std::string("0") : scene));
+      return false;
+    }
+    name = engine.buildList()[index];
+  } else {
+    if (engine.buildIndexOf(scene) < 0) {
+      Log::error("Scene \"" + scene + "\" is not in the build list");
+      return false;
+    }
+    name = scene;
+  }
+  Log::info("Loading scene \"" + name + "\"");
+  return engine.loadSceneNow(name);
+}
+
+}  // namespace
+
+int runHeadless(const HostOptions& options, const std::function<void()>& registerGame) {
+  Log::addSink(std::make_shared<TerminalSink>());
+  if (options.logFile) {
+    auto file = std::make_shared<FileSink>(*options.logFile);
+    if (!file->isOpen()) {
+      std::fprintf(stderr, "razehold: cannot write the log file \"%s\"\n", options.logFile->c_str());
+      return 2;
+    }
+    Log::addSink(file);
+  }
+
+  const uint64_t seed = options.seed ? *options.seed
+                                     : static_cast<uint64_t>(
+                                           std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::global().seed(seed);
+
+  registerDemoComponents();
+  if (registerGame) registerGame();
+
+  Engine engine(assetsDirectory());
+  if (!loadBuildList(engine)) return 2;
+  engine.setStore(openKeyValueStore(resolveDataDir(options.dataDir)));
+
+  if (options.inputFile) {
+    // The input-script player is wired in with the input layer (in progress).
+    std::fprintf(stderr, "razehold: --input is not available in this build yet\n");
+    return 2;
+  }
+
+  if (!startScene(engine, options.scene)) return 1;
+
+  int64_t frames = 0;
+  while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {
+    engine.frame(options.dt);
+    ++frames;
+  }
+  engine.store().save();
+  Log::info("Headless run ended after " + std::to_string(frames) + " frames");
+  return 0;
+}
+
+}  // namespace rh
