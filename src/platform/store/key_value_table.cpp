@@ -1,5 +1,6 @@
 #include "platform/store/key_value_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -74,7 +75,11 @@ void KeyValueTable::setString(std::string_view key, std::string_view value) {
 void KeyValueTable::erase(std::string_view key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
-  if (it->second.dirty) --dirtyCount_;
+  if (it->second.dirty) {
+    auto listed = std::find(dirty_.begin(), dirty_.end(), it);
+    *listed = dirty_.back();
+    dirty_.pop_back();
+  }
   // After a pending clear, the saved row is gone anyway.
   if (!clearsAll_) deleted_.insert(it->first);
   entries_.erase(it);
@@ -83,7 +88,7 @@ void KeyValueTable::erase(std::string_view key) {
 void KeyValueTable::clear() {
   entries_.clear();
   deleted_.clear();
-  dirtyCount_ = 0;
+  dirty_.clear();
   clearsAll_ = true;
 }
 
@@ -92,13 +97,13 @@ void KeyValueTable::putSaved(std::string key, StoreValue value) {
 }
 
 std::size_t KeyValueTable::changeCount() const {
-  return dirtyCount_ + deleted_.size() + (clearsAll_ ? 1 : 0);
+  return dirty_.size() + deleted_.size() + (clearsAll_ ? 1 : 0);
 }
 
 void KeyValueTable::markSaved() {
-  for (auto& [key, entry] : entries_) entry.dirty = false;
+  for (Entries::iterator it : dirty_) it->second.dirty = false;
+  dirty_.clear();  // keeps its capacity, so later writes do not allocate here again
   deleted_.clear();
-  dirtyCount_ = 0;
   clearsAll_ = false;
 }
 
@@ -111,14 +116,14 @@ KeyValueTable::Entry& KeyValueTable::entryForWrite(std::string_view key) {
     }
     it = entries_.emplace(std::string(key), Entry{}).first;
   }
-  markDirty(it->second);
+  markDirty(it);
   return it->second;
 }
 
-void KeyValueTable::markDirty(Entry& entry) {
-  if (entry.dirty) return;
-  entry.dirty = true;
-  ++dirtyCount_;
+void KeyValueTable::markDirty(Entries::iterator it) {
+  if (it->second.dirty) return;
+  it->second.dirty = true;
+  dirty_.push_back(it);
 }
 
 }  // namespace rh

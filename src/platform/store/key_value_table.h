@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace rh {
 
@@ -30,6 +31,8 @@ class KeyValueTable {
   };
   using Entries = std::map<std::string, Entry, std::less<>>;
   using KeySet = std::set<std::string, std::less<>>;
+  // Map iterators stay valid until their own entry is erased, which also drops it from here.
+  using DirtyList = std::vector<Entries::iterator>;
 
   const StoreValue* find(std::string_view key) const;
 
@@ -51,22 +54,22 @@ class KeyValueTable {
 
   // The changes since the last markSaved(): if clearsAll(), every saved row goes first; then
   // the deleted keys; then every dirty entry is written. A key is never both dirty and deleted.
-  bool hasChanges() const { return clearsAll_ || dirtyCount_ > 0 || !deleted_.empty(); }
+  // Kept as a list so a save costs the number of changes, not the size of the store.
+  bool hasChanges() const { return clearsAll_ || !dirty_.empty() || !deleted_.empty(); }
   bool clearsAll() const { return clearsAll_; }
   const KeySet& deletedKeys() const { return deleted_; }
-  std::size_t dirtyCount() const { return dirtyCount_; }
-  const Entries& entries() const { return entries_; }
+  const DirtyList& dirtyEntries() const { return dirty_; }
   std::size_t changeCount() const;  // for log lines
   void markSaved();
 
  private:
   // Returns the entry for `key`, creating it if needed, and marks it dirty.
   Entry& entryForWrite(std::string_view key);
-  void markDirty(Entry& entry);
+  void markDirty(Entries::iterator it);
 
   Entries entries_;
   KeySet deleted_;
-  std::size_t dirtyCount_ = 0;
+  DirtyList dirty_;
   bool clearsAll_ = false;
 };
 

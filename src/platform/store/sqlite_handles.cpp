@@ -15,7 +15,9 @@ int prepareStatement(sqlite3* db, std::string_view sql, SqliteStatement& out) {
   return rc;
 }
 
-int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execSql(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 int runStatement(sqlite3_stmt* statement) {
   int rc = SQLITE_ROW;

@@ -1,15 +1,20 @@
 #include "platform/store/store_database.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "platform/log/log.h"
 #include "platform/store/store_schema.h"
 
 namespace rh {
 namespace {
 
-// Long enough to ride out another process's save, short enough not to stall a frame badly.
+// Long enough to ride out another process's save; a save blocked for longer fails and is
+// retried by the next one.
 constexpr int kBusyTimeoutMs = 1000;
 
-StoreDatabaseOpen failure(std::string problem, bool fileAtFault) {
+StoreDatabaseOpen openFailure(std::string problem, bool fileAtFault) {
   StoreDatabaseOpen result;
   result.problem = std::move(problem);
   result.fileAtFault = fileAtFault;
@@ -17,11 +22,11 @@ StoreDatabaseOpen failure(std::string problem, bool fileAtFault) {
 }
 
 StoreDatabaseOpen sqliteFailure(sqlite3* db, int code, const char* step) {
-  return failure(std::string(step) + ": " + describeSqliteError(db, code),
-                 sqliteErrorBlamesFile(code));
+  return openFailure(std::string(step) + ": " + describeSqliteError(db, code),
+                     sqliteErrorBlamesFile(code));
 }
 
-// Returns "" if SQLite finds nothing wrong, else its first findings.
+// Fills `findings` with SQLite's first complaints about the file; empty when it finds none.
 int checkIntegrity(sqlite3* db, std::string& findings) {
   findings.clear();
   SqliteStatement statement;
@@ -34,6 +39,45 @@ int checkIntegrity(sqlite3* db, std::string& findings) {
     findings += (findings.empty() ? "" : "; ") + line;
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// What checking a file found: an SQLite error, a problem with the file, or its schema state.
+struct FileCheck {
+  int sqliteCode = SQLITE_OK;
+  const char* step = "";
+  std::string problem;
+  StoreSchemaState schema = StoreSchemaState::Wrong;
+
+  bool failed() const { return sqliteCode != SQLITE_OK || !problem.empty(); }
+  StoreDatabaseOpen toOpenResult(sqlite3* db) const {
+    if (sqliteCode != SQLITE_OK) return sqliteFailure(db, sqliteCode, step);
+    return openFailure(problem, true);
+  }
+};
+
+// Integrity and schema. Reading the file for the first time is also where SQLite notices it
+// is not a database at all.
+FileCheck checkStoreFile(sqlite3* db) {
+  FileCheck check;
+  std::string findings;
+  check.sqliteCode = checkIntegrity(db, findings);
+  if (check.sqliteCode != SQLITE_OK) {
+    check.step = "integrity check";
+    return check;
+  }
+  if (!findings.empty()) {
+    check.problem = "integrity check failed: " + findings;
+    return check;
+  }
+  StoreSchemaCheck schema = inspectStoreSchema(db);
+  if (schema.sqliteCode != SQLITE_OK) {
+    check.sqliteCode = schema.sqliteCode;
+    check.step = "reading the schema";
+  } else if (schema.state == StoreSchemaState::Wrong) {
+    check.problem = "wrong schema: " + schema.problem;
+  }
+  check.schema = schema.state;
+  return check;
 }
 
 }  // namespace
@@ -52,6 +96,27 @@ bool sqliteErrorBlamesFile(int code) {
 }
 
 StoreDatabaseOpen openStoreDatabase(const std::string& path) {
+  // Look at an existing file through a read-only connection first: closing a read-write
+  // connection to a damaged file may checkpoint into it or remove its log, and the file must
+  // be moved aside exactly as it was found.
+  std::optional<StoreSchemaState> schema;
+  std::error_code ignored;
+  if (std::filesystem::exists(path, ignored)) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    SqliteDb probe(raw);
+    if (rc != SQLITE_OK) return sqliteFailure(probe.get(), rc, "cannot open");
+    sqlite3_extended_result_codes(probe.get(), 1);
+    sqlite3_busy_timeout(probe.get(), kBusyTimeoutMs);
+    FileCheck check = checkStoreFile(probe.get());
+    // A journal left by a crash needs rolling back, which only a writer can do; that is
+    // SQLite's normal recovery, so let the read-write connection do it and check after.
+    if (check.sqliteCode != SQLITE_READONLY_ROLLBACK) {
+      if (check.failed()) return check.toOpenResult(probe.get());
+      schema = check.schema;
+    }
+  }
+
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteDb db(raw);
@@ -59,20 +124,13 @@ StoreDatabaseOpen openStoreDatabase(const std::string& path) {
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return failure("cannot open: the file is read-only (check its permissions)", true);
+    return openFailure("cannot open: the file is read-only (check its permissions)", true);
   }
-
-  // Reading the file for the first time is also where SQLite notices it is not a database.
-  std::string findings;
-  rc = checkIntegrity(db.get(), findings);
-  if (rc != SQLITE_OK) return sqliteFailure(db.get(), rc, "integrity check");
-  if (!findings.empty()) return failure("integrity check failed: " + findings, true);
-
-  StoreSchemaCheck schema = inspectStoreSchema(db.get());
-  if (schema.sqliteCode != SQLITE_OK) {
-    return sqliteFailure(db.get(), schema.sqliteCode, "reading the schema");
+  if (!schema) {
+    FileCheck check = checkStoreFile(db.get());
+    if (check.failed()) return check.toOpenResult(db.get());
+    schema = check.schema;
   }
-  if (schema.state == StoreSchemaState::Wrong) return failure("wrong schema: " + schema.problem, true);
 
   // Write-ahead log with synchronous=FULL. Either journal mode keeps a commit atomic when the
   // process is killed; WAL does it with one append and one fsync per save, where a rollback
@@ -83,15 +141,15 @@ StoreDatabaseOpen openStoreDatabase(const std::string& path) {
   if (rc != SQLITE_OK) return sqliteFailure(db.get(), rc, "setting the journal mode");
   if (journalMode != "wal") {
     // Some file systems cannot share the log's index; fall back to an atomic rollback journal.
-    Log::warning("store: " + path + " cannot use a write-ahead log (journal mode '" +
-                 journalMode + "'); using a rollback journal");
+    Log::warning("store: " + path + " cannot use a write-ahead log (journal mode '" + journalMode +
+                 "'); using a rollback journal");
     rc = queryText(db.get(), "PRAGMA journal_mode = DELETE", journalMode);
     if (rc != SQLITE_OK) return sqliteFailure(db.get(), rc, "setting the journal mode");
   }
   rc = execSql(db.get(), "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return sqliteFailure(db.get(), rc, "setting synchronous mode");
 
-  if (schema.state == StoreSchemaState::Empty) {
+  if (*schema == StoreSchemaState::Empty) {
     rc = createStoreSchema(db.get());
     if (rc != SQLITE_OK) return sqliteFailure(db.get(), rc, "creating the table");
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -56,7 +57,8 @@ int describeColumnMismatch(sqlite3* db, std::string& mismatch) {
       return SQLITE_OK;
     }
     const ExpectedColumn& expected = kExpectedColumns[index++];
-    bool matches = name == expected.name && columnText(statement.get(), 1) == expected.declaredType &&
+    bool matches = name == expected.name &&
+                   columnText(statement.get(), 1) == expected.declaredType &&
                    (sqlite3_column_int(statement.get(), 2) != 0) == expected.notNull &&
                    (sqlite3_column_int(statement.get(), 3) != 0) == expected.primaryKey;
     if (!matches) {
@@ -109,7 +111,8 @@ StoreSchemaCheck inspectStoreSchema(sqlite3* db) {
   if (rc != SQLITE_DONE) return sqliteFailure(rc);
 
   int version = std::atoi(versionText.c_str());
-  if (version == 0 && names.empty()) return StoreSchemaCheck{StoreSchemaState::Empty, {}, SQLITE_OK};
+  if (version == 0 && names.empty())
+    return StoreSchemaCheck{StoreSchemaState::Empty, {}, SQLITE_OK};
   if (version != kStoreSchemaVersion) {
     return wrongSchema("schema version is " + versionText + ", expected " +
                        std::to_string(kStoreSchemaVersion));
@@ -176,7 +179,9 @@ DecodedStoreRow decodeStoreRow(sqlite3_stmt* row) {
       }
       double value = sqlite3_column_double(row, 2);
       if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
-        decoded.skipReason = "float value " + std::to_string(value) + " is out of float range";
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        decoded.skipReason = std::string("float value ") + text + " is out of float range";
         break;
       }
       decoded.value = static_cast<float>(value);

@@ -17,11 +17,13 @@ inline constexpr int kStoreSchemaVersion = 1;
 
 // `value` has no declared type on purpose: any declared type gives the column an affinity that
 // rewrites values (a string "42" would come back as an integer). Type names are readable words
-// so a saved game can be inspected by hand.
+// so a saved game can be inspected by hand. There is deliberately no CHECK on `type`: SQLite's
+// integrity check counts a failed CHECK as damage, so one odd row (say from a newer game)
+// would cost the whole file; the loader skips rows it cannot use instead.
 inline constexpr const char* kCreateStoreTableSql =
     "CREATE TABLE IF NOT EXISTS kv ("
     "key TEXT PRIMARY KEY NOT NULL, "
-    "type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')), "
+    "type TEXT NOT NULL, "
     "value NOT NULL"
     ") WITHOUT ROWID";
 
@@ -31,7 +33,7 @@ std::optional<StoreValueType> storeTypeFromName(std::string_view name);
 enum class StoreSchemaState { Empty, Current, Wrong };
 struct StoreSchemaCheck {
   StoreSchemaState state = StoreSchemaState::Wrong;
-  std::string problem;  // why the schema is wrong
+  std::string problem;         // why the schema is wrong
   int sqliteCode = SQLITE_OK;  // set when reading the schema itself failed
 };
 
