@@ -1,0 +1,45 @@
+#include "platform/media/quality_settings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace rh {
+
+QualitySettings& QualitySettings::of(Engine& engine) {
+  if (auto* s = engine.findSystem<QualitySettings>()) return *s;
+  auto made = std::make_unique<QualitySettings>();
+  QualitySettings& ref = *made;
+  engine.addSystem(std::move(made));
+  return ref;
+}
+
+void QualitySettings::setLevel(int level) {
+  const int clamped = std::clamp(level, kLowest, kHighest);
+  if (clamped != level) {
+    Log::warning("Quality level " + std::to_string(level) + " does not exist; using " +
+                 std::to_string(clamped) + " (" +
+                 std::string(kLevelNames[static_cast<size_t>(clamped)]) + ")");
+  }
+  level_ = clamped;
+}
+
+std::string_view QualitySettings::nameOf(int level) {
+  if (level < kLowest || level > kHighest) return {};
+  return kLevelNames[static_cast<size_t>(level)];
+}
+
+bool QualitySettings::setLevelByName(std::string_view name) {
+  for (int i = kLowest; i <= kHighest; ++i) {
+    if (kLevelNames[static_cast<size_t>(i)] == name) {
+      level_ = i;
+      return true;
+    }
+  }
+  Log::warning("No quality level named \"" + std::string(name) + "\"");
+  return false;
+}
+
+}  // namespace rh
