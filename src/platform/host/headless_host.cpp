@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/host/demo_components.h"
+#include "platform/input/input_script.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/store/data_dir.h"
@@ -94,9 +95,11 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
   engine.setStore(openKeyValueStore(resolveDataDir(options.dataDir)));
 
   if (options.inputFile) {
-    // The input-script player is wired in with the input layer (in progress).
-    std::fprintf(stderr, "razehold: --input is not available in this build yet\n");
-    return 2;
+    std::string error;
+    if (!InputScript::install(engine, *options.inputFile, error)) {
+      std::fprintf(stderr, "razehold: %s\n", error.c_str());
+      return 2;
+    }
   }
 
   if (!startScene(engine, options.scene)) return 1;

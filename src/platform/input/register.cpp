@@ -1,9 +1,12 @@
 #include "platform/input/register.h"
 
 #include "platform/engine/component_type.h"
+#include "platform/input/touch_control.h"
 
 namespace rh {
 
-void registerInputComponents() {}
+void registerInputComponents() {
+  ComponentRegistry::add<TouchControl>("TouchControl");
+}
 
 }  // namespace rh

@@ -75,6 +75,23 @@ TEST_F(HeadlessRun, UnknownSceneFailsToStart) {
   EXPECT_NE(r.output.find("NoSuchScene"), std::string::npos) << r.output;
 }
 
+TEST_F(HeadlessRun, BadInputScriptExitsWithTwoNamingTheLine) {
+  const std::string script = dir_ + "/input.jsonl";
+  std::ofstream(script) << "{\"frame\": 1, \"button\": \"Fire1\", \"state\": \"down\"}\n"
+                        << "{\"frame\": \"soon\"}\n";
+  const RunResult r = run("--headless --scene Demo --frames 5 --data-dir " + dir_ + " --input " + script);
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find(":2:"), std::string::npos) << r.output;
+}
+
+TEST_F(HeadlessRun, GoodInputScriptIsPlayed) {
+  const std::string script = dir_ + "/input.jsonl";
+  std::ofstream(script) << "{\"frame\": 3, \"button\": \"Fire1\", \"state\": \"down\"}\n";
+  const RunResult r = run("--headless --scene Demo --frames 10 --data-dir " + dir_ + " --input " + script);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("finished at frame 3"), std::string::npos) << r.output;
+}
+
 TEST(HeadlessHelp, PrintsUsageAndVersion) {
   const RunResult help = run("--help");
   EXPECT_EQ(help.exitCode, 0);

@@ -1,0 +1,235 @@
+#include "platform/input/input_script.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/input/input_script_player.h"
+#include "platform/log/log.h"
+#include "platform/math/text.h"
+
+namespace rh {
+namespace {
+
+using Json = nlohmann::json;
+using Event = InputScriptEvent;
+
+constexpr int kMaxReportedErrors = 20;
+
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const Json& member(const Json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end()) throw LineError(std::string("missing \"") + key + "\"");
+  return *it;
+}
+
+std::string stringMember(const Json& j, const char* key) {
+  const Json& v = member(j, key);
+  if (!v.is_string() || v.get<std::string>().empty()) {
+    throw LineError(std::string("\"") + key + "\" must be a non-empty string");
+  }
+  return v.get<std::string>();
+}
+
+double nonNegativeNumber(const Json& v, const char* key) {
+  if (!v.is_number() || v.get<double>() < 0.0) {
+    throw LineError(std::string("\"") + key + "\" must be a number of seconds >= 0");
+  }
+  return v.get<double>();
+}
+
+void readWhen(const Json& j, Event& e) {
+  int clocks = 0;
+  if (auto it = j.find("at"); it != j.end()) {
+    e.clock = Event::Clock::RealTime;
+    e.time = nonNegativeNumber(*it, "at");
+    ++clocks;
+  }
+  if (auto it = j.find("gameTime"); it != j.end()) {
+    e.clock = Event::Clock::GameTime;
+    e.time = nonNegativeNumber(*it, "gameTime");
+    ++clocks;
+  }
+  if (auto it = j.find("frame"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<long long>() < 0) {
+      throw LineError("\"frame\" must be a whole number >= 0");
+    }
+    e.clock = Event::Clock::Frame;
+    e.frame = it->get<uint64_t>();
+    ++clocks;
+  }
+  if (clocks != 1) {
+    throw LineError("needs exactly one of \"at\", \"gameTime\" or \"frame\" to say when");
+  }
+}
+
+Event::Phase readState(const Json& j, bool allowMove) {
+  const std::string s = stringMember(j, "state");
+  if (s == "down") return Event::Phase::Down;
+  if (s == "up") return Event::Phase::Up;
+  if (allowMove && s == "move") return Event::Phase::Move;
+  throw LineError("\"state\" must be " +
+                  std::string(allowMove ? "\"down\", \"move\" or \"up\"" : "\"down\" or \"up\"") +
+                  ", found \"" + s + "\"");
+}
+
+// The fields each action allows besides its own key and the time.
+bool allowedField(Event::Action a, const std::string& key) {
+  if (key == "at" || key == "gameTime" || key == "frame") return true;
+  switch (a) {
+    case Event::Action::Button:
+      return key == "button" || key == "state";
+    case Event::Action::Axis:
+      return key == "axis" || key == "value";
+    case Event::Action::Key:
+      return key == "key" || key == "state";
+    case Event::Action::Click:
+      return key == "click";
+    case Event::Action::Pointer:
+      return key == "pointer" || key == "state" || key == "id";
+  }
+  return false;
+}
+
+void readWhat(const Json& j, Event& e) {
+  static constexpr std::pair<const char*, Event::Action> kActions[] = {
+      {"button", Event::Action::Button},
+      {"axis", Event::Action::Axis},
+      {"key", Event::Action::Key},
+      {"click", Event::Action::Click},
+      {"pointer", Event::Action::Pointer}};
+  int actions = 0;
+  for (const auto& [key, action] : kActions) {
+    if (j.contains(key)) {
+      e.action = action;
+      ++actions;
+    }
+  }
+  if (actions != 1) {
+    throw LineError(
+        "needs exactly one of \"button\", \"axis\", \"key\", \"click\" or \"pointer\" to say what");
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!allowedField(e.action, it.key())) {
+      throw LineError("unknown field \"" + it.key() + "\" for this kind of event");
+    }
+  }
+  switch (e.action) {
+    case Event::Action::Button:
+      e.name = stringMember(j, "button");
+      e.phase = readState(j, false);
+      break;
+    case Event::Action::Axis: {
+      e.name = stringMember(j, "axis");
+      const Json& v = member(j, "value");
+      if (!v.is_number()) throw LineError("\"value\" must be a number");
+      e.value = v.get<float>();
+      break;
+    }
+    case Event::Action::Key: {
+      const std::string name = stringMember(j, "key");
+      const auto key = keyCodeFromName(name);
+      if (!key) throw LineError("unknown key \"" + name + "\"");
+      e.key = *key;
+      e.phase = readState(j, false);
+      break;
+    }
+    case Event::Action::Click:
+      e.name = stringMember(j, "click");
+      break;
+    case Event::Action::Pointer: {
+      const Json& p = member(j, "pointer");
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+        throw LineError("\"pointer\" must be [x, y] in screen pixels");
+      }
+      e.position = {p[0].get<float>(), p[1].get<float>()};
+      e.phase = readState(j, true);
+      if (auto it = j.find("id"); it != j.end()) {
+        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 999) {
+          throw LineError("\"id\" must be a whole number from 0 to 999");
+        }
+        e.pointerId = it->get<int>();
+      }
+      break;
+    }
+  }
+}
+
+Event parseLine(std::string_view text, int line) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& ex) {
+    // The library's text starts with its own error code; keep just the explanation.
+    std::string what = ex.what();
+    const size_t colon = what.find(": ");
+    throw LineError("not valid JSON (" +
+                    (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+  }
+  if (!j.is_object()) throw LineError("each line must be one JSON object");
+  Event e;
+  e.line = line;
+  readWhen(j, e);
+  readWhat(j, e);
+  return e;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(std::string_view text, const std::string& label,
+                                              std::string& error) {
+  InputScript script;
+  script.label_ = label;
+  std::vector<std::string> errors;
+  int bad = 0;
+  int line = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view content = trim(text.substr(start, end - start));
+    ++line;
+    start = end + 1;
+    if (content.empty() || content.front() == '#') continue;
+    try {
+      script.events_.push_back(parseLine(content, line));
+    } catch (const LineError& ex) {
+      if (++bad <= kMaxReportedErrors) {
+        errors.push_back(label + ":" + std::to_string(line) + ": " + ex.what());
+      }
+    }
+  }
+  if (bad == 0) return script;
+  error.clear();
+  for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
+  if (bad > kMaxReportedErrors) {
+    error += "\n" + label + ": " + std::to_string(bad - kMaxReportedErrors) + " more bad lines";
+  }
+  return std::nullopt;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "input script \"" + path + "\" cannot be opened";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), path, error);
+}
+
+bool InputScript::install(Engine& engine, const std::string& path, std::string& error) {
+  std::optional<InputScript> script = load(path, error);
+  if (!script) return false;
+  Log::info("Input script \"" + path + "\": " + std::to_string(script->events().size()) +
+            " events");
+  InputScriptPlayer::install(engine, std::move(*script));
+  return true;
+}
+
+}  // namespace rh

@@ -1,0 +1,98 @@
+#include "platform/input/input_script_player.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/ui/ui_pointer.h"
+#include "platform/ui/ui_scripting.h"
+
+namespace rh {
+namespace {
+
+// Accumulated frame times drift by a few ulps; an event due "now" must not slip a frame.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool isDue(const InputScriptEvent& e, const TimeInfo& t) {
+  switch (e.clock) {
+    case InputScriptEvent::Clock::RealTime:
+      return t.realTime + kTimeEpsilon >= e.time;
+    case InputScriptEvent::Clock::GameTime:
+      return t.gameTime + kTimeEpsilon >= e.time;
+    case InputScriptEvent::Clock::Frame:
+      return t.frameCount >= e.frame;
+  }
+  return false;
+}
+
+}  // namespace
+
+InputScriptPlayer& InputScriptPlayer::install(Engine& engine, InputScript script) {
+  auto made = std::make_unique<InputScriptPlayer>(std::move(script));
+  InputScriptPlayer& ref = *made;
+  engine.addSystem(std::move(made));
+  VirtualInput::of(engine).addSource(ref);
+  return ref;
+}
+
+InputScriptPlayer::InputScriptPlayer(InputScript script)
+    : script_(std::move(script)), applied_(script_.events().size(), 0) {}
+
+void InputScriptPlayer::feedInput(Engine& engine, VirtualInput& input) {
+  const auto& events = script_.events();
+  const TimeInfo& t = engine.time();
+  for (size_t i = firstPending_; i < events.size(); ++i) {
+    if (applied_[i] || !isDue(events[i], t)) continue;
+    applied_[i] = 1;
+    ++appliedCount_;
+    apply(engine, input, events[i]);
+  }
+  while (firstPending_ < events.size() && applied_[firstPending_]) ++firstPending_;
+  if (finished() && !reportedFinished_) {
+    reportedFinished_ = true;
+    Log::info("Input script \"" + script_.label() + "\" finished at frame " +
+              std::to_string(t.frameCount));
+  }
+}
+
+void InputScriptPlayer::apply(Engine& engine, VirtualInput& input, const InputScriptEvent& e) {
+  using Action = InputScriptEvent::Action;
+  using Phase = InputScriptEvent::Phase;
+  switch (e.action) {
+    case Action::Button:
+      if (e.phase == Phase::Down) {
+        input.press(e.name);
+      } else {
+        input.release(e.name);
+      }
+      break;
+    case Action::Axis:
+      input.setAxis(e.name, e.value);
+      break;
+    case Action::Key:
+      if (e.phase == Phase::Down) {
+        input.pressKey(e.key);
+      } else {
+        input.releaseKey(e.key);
+      }
+      break;
+    case Action::Click:
+      if (SceneObject* target = findUiByPath(engine, e.name)) {
+        clickObject(*target);
+      } else {
+        Log::warning("Input script \"" + script_.label() + "\" line " + std::to_string(e.line) +
+                     ": no active object \"" + e.name + "\" to click");
+      }
+      break;
+    case Action::Pointer: {
+      UiPointer& pointer = UiPointer::of(engine);
+      if (e.phase == Phase::Down) pointer.pointerDown(e.position, e.pointerId);
+      if (e.phase == Phase::Move) pointer.pointerMove(e.position, e.pointerId);
+      if (e.phase == Phase::Up) pointer.pointerUp(e.position, e.pointerId);
+      break;
+    }
+  }
+}
+
+}  // namespace rh
