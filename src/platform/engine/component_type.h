@@ -57,6 +57,24 @@ ComponentType& componentType() {
     if constexpr (requires(FieldTable<T>& f) { T::describe(f); }) {
       FieldTable<T> table;
       T::describe(table);
+      // Callers hand fields a Component*; turn it into the T* the table was built for, which
+      // differs when Component is not T's first base.
+      for (FieldInfo& f : table.fields()) {
+        auto asT = [](const void* c) {
+          return static_cast<const void*>(static_cast<const T*>(static_cast<const Component*>(c)));
+        };
+        auto asTMut = [](void* c) {
+          return static_cast<void*>(static_cast<T*>(static_cast<Component*>(c)));
+        };
+        f.load = [inner = std::move(f.load), asTMut](void* o, const Json& j, LoadContext& ctx) {
+          inner(asTMut(o), j, ctx);
+        };
+        f.save = [inner = std::move(f.save), asT](const void* o) { return inner(asT(o)); };
+        f.copy = [inner = std::move(f.copy), asT, asTMut](void* d, const void* s,
+                                                          const CloneContext& ctx) {
+          inner(asTMut(d), asT(s), ctx);
+        };
+      }
       t.fields = std::move(table.fields());
     }
     return t;

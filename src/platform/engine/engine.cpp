@@ -39,6 +39,7 @@ Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
 
 Engine::~Engine() {
   // Tear down without running game callbacks: the game is over, only memory is released.
+  for (auto& op : asyncLoads_) op->abandon();
   for (auto& e : sequences_) {
     if (e.handle) e.handle.destroy();
   }
@@ -73,17 +74,27 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::place(SceneObject& root, uint32_t sceneSerial) {
-  // Mark the whole subtree first so that callbacks running during activation can find it.
-  std::vector<SceneObject*> stack{&root};
+  SceneObject* parent = root.parent();
+  const bool parentActive = parent ? parent->activeInHierarchy_ : true;
+  markPlaced(root, sceneSerial, parentActive);
+  root.refreshActive(parentActive);
+}
+
+void Engine::markPlaced(SceneObject& root, uint32_t sceneSerial, bool parentActive) {
+  // The whole subtree is placed and marked active ahead of its callbacks, so that the first
+  // onCreated can already find (and search the children of) every object that is going live.
+  // refreshActive then runs the callbacks of components that have not had them.
+  std::vector<std::pair<SceneObject*, bool>> stack{{&root, parentActive}};
   while (!stack.empty()) {
-    SceneObject* o = stack.back();
+    auto [o, aboveActive] = stack.back();
     stack.pop_back();
     o->placed_ = true;
     o->sceneSerial_ = sceneSerial;
-    for (Transform* c : o->transform_.children()) stack.push_back(&c->object());
+    o->activeInHierarchy_ = aboveActive && o->activeSelf_ && !o->isTemplate_ && !o->destroyPending_;
+    for (Transform* c : o->transform_.children()) {
+      stack.emplace_back(&c->object(), o->activeInHierarchy_);
+    }
   }
-  SceneObject* parent = root.parent();
-  root.refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
 void Engine::discardDetached(SceneObject& root) {
@@ -309,13 +320,15 @@ void Engine::frame(double realDeltaSeconds) {
   time_.realTime += realDeltaSeconds;
   ++time_.frameCount;
 
-  for (auto& s : systems_) s->onFrameBegin(*this);
+  // Systems by index: a hook may add a system (services install on first use), which would
+  // reallocate the list under a range-for.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameBegin(*this);
   runPhysicsSteps();
   runFirstFrames();
   runFrameCallbacks();
   runSequences();
   runDelayedCalls();
-  for (auto& s : systems_) s->onFrameLate(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameLate(*this);
 
   if (!timedDestroys_.empty()) {
     for (auto& d : timedDestroys_) {
@@ -329,7 +342,7 @@ void Engine::frame(double realDeltaSeconds) {
   flushDestroys();
   applyPendingLoads();
   compactLists();
-  for (auto& s : systems_) s->onFrameEnd(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameEnd(*this);
 }
 
 void Engine::runPhysicsSteps() {
@@ -341,7 +354,9 @@ void Engine::runPhysicsSteps() {
     for (size_t i = 0, n = physicsList_.size(); i < n; ++i) {
       if (Component* c = physicsList_[i]) c->onPhysicsStep();
     }
-    for (auto& s : systems_) s->onPhysicsStep(*this, time_.physicsStep);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+      systems_[i]->onPhysicsStep(*this, time_.physicsStep);
+    }
     time_.inPhysicsStep = false;
     physicsAccumulator_ -= time_.physicsStep;
     ++steps;
@@ -607,17 +622,19 @@ void Engine::flushDestroys() {
       if (it != o.components_.end()) o.components_.erase(it);
     }
 
-    // Callbacks for every doomed object first, so each still sees the others intact.
+    // Callbacks for every doomed object first, so each still sees the others intact. They run
+    // in request order, each parent before its children, siblings in order (as switching off).
     std::vector<SceneObject*> stack;
-    for (const ObjectRef& ref : roots) {
-      if (SceneObject* root = ref.get()) stack.push_back(root);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+      if (SceneObject* root = it->get()) stack.push_back(root);
     }
     std::vector<SceneObject*> order;
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
       order.push_back(o);
-      for (Transform* c : o->transform_.children()) stack.push_back(&c->object());
+      const auto& kids = o->transform_.children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
     }
     for (SceneObject* o : order) {
       for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -744,13 +761,20 @@ SceneObject& Engine::instantiate(const SceneObject& original, const glm::vec3& p
   return root;
 }
 
-SceneObject* Engine::loadTemplate(const std::string& path) {
+SceneObject* Engine::loadTemplate(const std::string& path, std::string* error) {
   for (const auto& [p, o] : templates_) {
     if (p == path) return o;
   }
   SceneLoader loader(*this);
   SceneObject* root = loader.buildTemplateFile(path);
-  if (!root) return nullptr;
+  if (!root) {
+    if (error) {
+      *error = loader.lastError();
+    } else {
+      Log::error("Template not loaded: " + loader.lastError());
+    }
+    return nullptr;
+  }
   templates_.emplace_back(path, root);
   return root;
 }
@@ -830,16 +854,7 @@ bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roo
   activeScene_ = {name, buildIndexOf(name), nextSceneSerial_++};
   time_.sceneTime = 0.0;
   // Place every root before activating any, so created callbacks can find the whole scene.
-  for (SceneObject* r : roots) {
-    std::vector<SceneObject*> stack{r};
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      o->placed_ = true;
-      o->sceneSerial_ = activeScene_.serial;
-      for (Transform* c : o->transform_.children()) stack.push_back(&c->object());
-    }
-  }
+  for (SceneObject* r : roots) markPlaced(*r, activeScene_.serial, true);
   std::vector<ObjectRef> rootRefs(roots.begin(), roots.end());
   for (const ObjectRef& r : rootRefs) {
     if (SceneObject* o = r.get(); o && !o->destroyPending_) o->refreshActive(true);

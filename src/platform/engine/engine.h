@@ -69,8 +69,9 @@ class Engine {
   SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
   SceneObject& instantiate(const SceneObject& original, const glm::vec3& position,
                            const glm::quat& rotation, SceneObject* parent = nullptr);
-  // A template (prefab) file under assets/, loaded once and kept parked for copying.
-  SceneObject* loadTemplate(const std::string& path);
+  // A template (prefab) file under assets/, loaded once and kept parked for copying. A failure
+  // is logged, or with `error` given, reported there instead.
+  SceneObject* loadTemplate(const std::string& path, std::string* error = nullptr);
 
   // Survivors are kept when a scene load replaces the current scene. Moves the object to the root.
   void keepAcrossLoads(SceneObject& object);
@@ -96,7 +97,8 @@ class Engine {
   // active. Null for an unknown scene.
   std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
   std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
-  // Load right away (start-up and tests). False, with the old scene untouched, on bad data.
+  // Load right away (start-up and tests only: it frees the old scene's objects at once, so it must
+  // not be called from their callbacks). False, with the old scene untouched, on bad data.
   bool loadSceneNow(std::string_view name);
   // Builds a scene from JSON text under a given name (tests, tools).
   bool loadSceneFromText(const std::string& name, const std::string& json);
@@ -188,6 +190,7 @@ class Engine {
   void applyPendingLoads();
   void compactLists();
 
+  void markPlaced(SceneObject& root, uint32_t sceneSerial, bool parentActive);
   void makeLive(Component& c);
   void makeDormant(Component& c);
   void resumeSequence(size_t index);

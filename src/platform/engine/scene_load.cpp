@@ -13,6 +13,12 @@ SceneLoad::~SceneLoad() {
   }
 }
 
+void SceneLoad::abandon() {
+  roots_.clear();
+  engine_ = nullptr;
+  done_ = failed_ = true;
+}
+
 void SceneLoad::advance(Engine& engine) {
   if (done_) return;
   engine_ = &engine;

@@ -26,6 +26,9 @@ class SceneLoad : public AsyncOperation {
 
   // Runs the next stage; called by the engine at the end of each frame.
   void advance(Engine& engine);
+  // The engine is going away and frees the built objects itself; the load must not touch them
+  // (or the engine) again, even if someone still holds the operation.
+  void abandon();
 
  private:
   std::string name_;

@@ -14,10 +14,16 @@ namespace {
 struct BuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// A build error that already names its object (and template file): outer levels pass it on
+// unchanged, so the line names the object once.
+struct LocatedError : BuildError {
+  using BuildError::BuildError;
+};
 
 // Ids and root objects of one file instance: a scene, or one use of a template inside it.
 struct Scope {
   std::string file;
+  bool isTemplate = false;  // errors inside it name its file
   std::vector<std::pair<std::string, SceneObject*>> objectIds;
   std::vector<std::pair<std::string, Component*>> componentIds;
   std::vector<SceneObject*> roots;
@@ -80,8 +86,10 @@ struct SceneLoader::Impl {
       throw FieldError("reference names no component with id \"" + c.get<std::string>() + "\"");
     }
     SceneObject* resolveTemplate(const std::string& path) override {
-      SceneObject* t = impl_.engine.loadTemplate(path);
-      if (!t) throw FieldError("template \"" + path + "\" could not be loaded");
+      // The failure becomes part of the scene's one error line rather than a line of its own.
+      std::string error;
+      SceneObject* t = impl_.engine.loadTemplate(path, &error);
+      if (!t) throw FieldError("template \"" + path + "\" could not be loaded: " + error);
       return t;
     }
 
@@ -179,8 +187,10 @@ struct SceneLoader::Impl {
       registerId(o, node, scope);
       addComponents(o, node, scope);
       buildChildren(o, node, scope);
+    } catch (const LocatedError&) {
+      throw;
     } catch (const BuildError& e) {
-      throw BuildError("object '" + objectPath(o) + "': " + e.what());
+      throw LocatedError("object '" + objectPath(o) + "': " + e.what());
     }
     return o;
   }
@@ -199,22 +209,27 @@ struct SceneLoader::Impl {
     if (!node.contains("children")) return;
     const Json& kids = node["children"];
     if (!kids.is_array()) throw BuildError("'children' must be an array");
-    for (const Json& k : kids) {
-      try {
-        buildNode(k, &o, scope);
-      } catch (const BuildError& e) {
-        // Child errors already carry their own path.
-        throw BuildError(e.what());
-      }
-    }
+    for (const Json& k : kids) buildNode(k, &o, scope);
   }
 
   // A use of a template file, with the use's own name, transform, id, overrides and extra children.
   SceneObject& buildTemplateUse(const Json& node, SceneObject* parent, Scope& outer) {
-    if (!node["template"].is_string()) throw BuildError("'template' must be a path string");
+    if (!node["template"].is_string()) {
+      throw LocatedError("object '" + usePath(node, parent) +
+                         "': 'template' must be a path string");
+    }
     const std::string path = node["template"].get<std::string>();
-    if (++templateDepth > 16) throw BuildError("template \"" + path + "\" nests too deeply");
-    SceneObject& root = buildTemplateRoot(path, parent);
+    const std::string use = "object '" + usePath(node, parent) + "' (template \"" + path + "\"): ";
+    if (++templateDepth > 16) throw LocatedError(use + "templates nest too deeply");
+    SceneObject* made = nullptr;
+    try {
+      made = &buildTemplateRoot(path, parent);
+    } catch (const LocatedError&) {
+      throw;
+    } catch (const BuildError& e) {
+      throw LocatedError(use + e.what());  // the file is missing or not a template
+    }
+    SceneObject& root = *made;
     --templateDepth;
     if (!parent) {
       built.push_back(&root);
@@ -226,10 +241,20 @@ struct SceneLoader::Impl {
       addComponents(root, node, outer);
       applyOverrides(root, node, outer);
       buildChildren(root, node, outer);
+    } catch (const LocatedError&) {
+      throw;
     } catch (const BuildError& e) {
-      throw BuildError("object '" + objectPath(root) + "' (template \"" + path + "\"): " + e.what());
+      throw LocatedError("object '" + objectPath(root) + "' (template \"" + path +
+                         "\"): " + e.what());
     }
     return root;
+  }
+
+  // Where a template use goes, for errors raised before its object exists.
+  static std::string usePath(const Json& node, const SceneObject* parent) {
+    const std::string name =
+        node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "?";
+    return parent ? objectPath(*parent) + "/" + name : name;
   }
 
   SceneObject& buildTemplateRoot(const std::string& path, SceneObject* parent) {
@@ -241,10 +266,17 @@ struct SceneLoader::Impl {
       throw BuildError(helper.templatePath(path) + ": a template file needs an \"object\"");
     }
     Scope& inner = newScope(helper.templatePath(path));
+    inner.isTemplate = true;
     const Json& rootNode = (*doc)["object"];
     documents.push_back(std::move(doc));
     // Built as a root of its own scope, then hung under the parent.
-    SceneObject& root = buildNode(rootNode, nullptr, inner);
+    SceneObject* made = nullptr;
+    try {
+      made = &buildNode(rootNode, nullptr, inner);
+    } catch (const BuildError& e) {
+      throw LocatedError(inner.file + ": " + e.what());
+    }
+    SceneObject& root = *made;
     built.pop_back();  // the outer use tracks it
     if (parent) root.transform().setParent(&parent->transform(), false);
     return root;
@@ -290,8 +322,9 @@ struct SceneLoader::Impl {
       try {
         loadFields(p.component->type().fields, p.component, *p.fields, resolver);
       } catch (const FieldError& e) {
-        throw BuildError("object '" + objectPath(p.component->object()) + "': " + p.where + ": " +
-                         e.what());
+        const std::string file = p.scope->isTemplate ? p.scope->file + ": " : "";
+        throw LocatedError(file + "object '" + objectPath(p.component->object()) + "': " + p.where +
+                           ": " + e.what());
       }
     }
   }
@@ -387,13 +420,20 @@ SceneObject* SceneLoader::buildTemplateFile(const std::string& path) {
     SceneObject& root = im.buildTemplateRoot(path, nullptr);
     im.built.push_back(&root);
     im.applyPendingFields();
-    root.isTemplate_ = true;
+    // The whole tree is parked, so searches inside a template see its children too.
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      o->isTemplate_ = true;
+      for (Transform* c : o->transform().children()) stack.push_back(&c->object());
+    }
     im.built.clear();
     return &root;
   } catch (const std::exception& e) {
+    // Every error raised while building a template starts with the template's file.
     im.discardAll();
-    lastError_ = "Template not loaded: " + templatePath(path) + ": " + e.what();
-    Log::error(lastError_);
+    lastError_ = e.what();
     return nullptr;
   }
 }

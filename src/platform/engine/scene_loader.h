@@ -24,7 +24,8 @@ class SceneLoader {
   bool buildSceneText(const std::string& label, const std::string& text,
                       std::vector<SceneObject*>& roots);
   bool buildScene(const std::string& label, const Json& doc, std::vector<SceneObject*>& roots);
-  // assets/<path>.json, built as a parked template.
+  // assets/<path>.json, built as a parked template. Null on failure, with lastError() set and
+  // nothing logged: the caller reports it.
   SceneObject* buildTemplateFile(const std::string& path);
 
   // Reads and parses a JSON file; false with a message on failure.

@@ -7,7 +7,7 @@ namespace rh {
 
 struct TimeInfo {
   float timeScale = 1.0f;
-  double frameTime = 0.0;        // scaled seconds of this frame (the fixed step inside physics)
+  double frameTime = 0.0;        // scaled seconds of this frame (Engine::deltaTime() gives the step in physics)
   double realFrameTime = 0.0;    // unscaled seconds of this frame
   double gameTime = 0.0;         // scaled seconds since start
   double sceneTime = 0.0;        // scaled seconds since the current scene loaded
