@@ -1,5 +1,8 @@
 #include "platform/platform_components.h"
 
+#include "platform/cloud/register.h"
+#include "platform/house/register.h"
+#include "platform/character/register.h"
 #include "platform/input/register.h"
 #include "platform/media/register.h"
 #include "platform/physics/register.h"
@@ -13,6 +16,9 @@ void registerPlatformComponents() {
     registerMediaComponents();
     registerUiComponents();
     registerInputComponents();
+    registerCharacterComponents();
+    registerHouseComponents();
+    registerCloudComponents();
     return true;
   }();
   (void)once;
