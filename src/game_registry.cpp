@@ -1,8 +1,46 @@
 #include "game_registry.h"
 
+#include "level/level.h"
+#include "level/level_hooks.h"
+#include "level/levels_controller.h"
+#include "level/ui_controller.h"
+#include "platform/engine/component_type.h"
+#include "ui/generic_popup.h"
+#include "world/bounce_counter.h"
+#include "world/car_explosion.h"
+#include "world/chunked_prop.h"
+#include "world/corridor_lamp.h"
+#include "world/desk_lamp.h"
+#include "world/exploding_object.h"
+#include "world/fracturing_object.h"
+#include "world/kill_volume.h"
+#include "world/metal_barrel.h"
+#include "world/pickupable.h"
+#include "world/prop_hit_handling.h"
+
 namespace rh {
 
 // Every game component type is named here so scene files can use it.
-void registerGameComponents() {}
+void registerGameComponents() {
+  ComponentRegistry::add<game::GenericPopup>("GenericPopup");
+  ComponentRegistry::add<game::Level>("Level");
+  ComponentRegistry::add<game::LevelTimeTrial>("LevelTimeTrial");
+  ComponentRegistry::add<game::LevelFreeTime>("LevelFreeTime");
+  ComponentRegistry::add<game::LevelsController>("LevelsController");
+  ComponentRegistry::add<game::UIController>("UIController");
+  ComponentRegistry::add<game::destruction>("destruction");
+  ComponentRegistry::add<game::MetalBarrel>("MetalBarrel");
+  ComponentRegistry::add<game::CorridorLamp>("CorridorLamp");
+  ComponentRegistry::add<game::DeskLamp>("DeskLamp");
+  ComponentRegistry::add<game::ExplodObject>("ExplodObject");
+  ComponentRegistry::add<game::EcplodeCar>("EcplodeCar");
+  ComponentRegistry::add<game::Destructible>("Destructible");
+  ComponentRegistry::add<game::ShardSettler>("ShardSettler");
+  ComponentRegistry::add<game::Pickupable>("Pickupable");
+  ComponentRegistry::add<game::BounceCounter>("BounceCounter");
+  ComponentRegistry::add<game::DESTROYER>("DESTROYER");
+  game::installLevelHooks();
+  game::installPropHitHandling();  // after the level hooks, so it keeps any hit handler they set
+}
 
 }  // namespace rh

@@ -1,0 +1,46 @@
+#include "level/level_hooks.h"
+
+#include "level/levels_controller.h"
+#include "level/ui_controller.h"
+#include "platform/character/character_health.h"
+#include "platform/character/character_hooks.h"
+#include "platform/character/player_character.h"
+#include "platform/character/weapon_list.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+
+namespace game {
+
+void installLevelHooks() {
+  rh::CharacterHooks& hooks = rh::CharacterHooks::get();
+
+  hooks.onCharacterDied = [](rh::CharacterHealth& character) {
+    if (LevelsController* controller = LevelsController::instence.get()) {
+      controller->OnCharacterKilled(character.object().name(), character.friendly);
+    }
+  };
+  hooks.onHeadShot = [](rh::CharacterHealth&) {
+    if (LevelsController* controller = LevelsController::instence.get()) controller->OnHeadShot();
+    if (UIController* hud = UIController::instence.get()) hud->enableHeadShotEffect();
+  };
+  hooks.onPlayerDied = [](rh::PlayerCharacter&) {
+    if (LevelsController* controller = LevelsController::instence.get()) {
+      controller->OnPlayerDied();
+    }
+  };
+  hooks.onWeaponChanged = [](rh::WeaponList&, int weaponNumber) {
+    if (UIController* hud = UIController::instence.get()) hud->ToggleButton(weaponNumber);
+  };
+  // The level's weapon list carries the scope image chosen for the selected gun. Without a
+  // level controller (the open world) the player's own list is used, as the layer would.
+  hooks.zoomWeaponList = []() -> rh::WeaponList* {
+    if (LevelsController* controller = LevelsController::instence.get()) {
+      if (rh::WeaponList* list = controller->player.get()) return list;
+    }
+    rh::Engine* engine = rh::Engine::current();
+    rh::PlayerCharacter* player = engine ? engine->findComponent<rh::PlayerCharacter>() : nullptr;
+    return player ? player->weapons.get() : nullptr;
+  };
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+// Connects the first-person character layer's reports to the level controller and the HUD.
+
+namespace game {
+
+// Sets the character hooks for NPC deaths, head shots, the player's death, weapon changes and
+// the zoom weapon list. Each handler skips its step when the controller or HUD it needs is not
+// live (the open-world scene has no level controller). Safe to call more than once.
+void installLevelHooks();
+
+}  // namespace game

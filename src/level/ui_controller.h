@@ -1,0 +1,138 @@
+#pragma once
+// The in-level HUD: the start-of-level dialog, the task list of props (fed by the props
+// themselves), the wave, prop and clock read-outs, the head-shot effect, the pause dialog with
+// its sensitivity slider and quality buttons, the touch controls, and the engine's time scale,
+// which holds the game still while a dialog is open. Present in the campaign scene and in the
+// open-world scene (which has no level controller).
+//
+// Scene buttons reach its operations by name (see the constructor). ItemsDialogueClose takes
+// the dialog to close as a string argument: the object's path from a root ("Canvas/ItemsList")
+// or, for an object that cannot be found by path, its plain name.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/fields.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/sequence.h"
+#include "state/item_id.h"
+
+namespace rh {
+class AudioClip;
+class AudioSource;
+class Image;
+class PlayerCharacter;
+class SceneObject;
+class Slider;
+class Sprite;
+class Text;
+}  // namespace rh
+
+namespace game {
+
+class LevelsController;
+
+class UIController : public rh::Component {
+ public:
+  // The open-world objective shown at creation when showStartPopup is set.
+  static constexpr std::string_view kOpenWorldObjective = "破坏道具和室内装饰来切换武器";
+  static constexpr float kTimeZeroDelay = 4.0f;
+  static constexpr float kLevelEndFreezeDelay = 1.0f;
+  static constexpr int kSelectedLabelSize = 70;
+  static constexpr int kLabelSize = 50;
+
+  // The live HUD (spelled so on purpose).
+  inline static rh::Ref<UIController> instence;
+
+  // Set in the scene.
+  rh::ObjectRef pauseDialog;
+  rh::Ref<rh::AudioSource> source;
+  std::shared_ptr<rh::AudioClip> clickSound;
+  rh::ObjectRef ItemsList;  // the task-list panel
+  rh::Ref<rh::Text> startLevelText;
+  rh::ObjectRef levelsStartDialog;
+  rh::Ref<rh::Text> hudWaveText;
+  rh::Ref<rh::Text> hudEnemyText;
+  rh::Ref<rh::Text> hudTimeText;
+  rh::Ref<LevelsController> _levelController;  // unset in the open-world scene
+  rh::Ref<rh::PlayerCharacter> player;
+  rh::ObjectRef headShotEffect;
+  rh::ObjectRef itemListParent;
+  rh::ObjectRef itemsListTemplate;  // row: background image; child 0 name text, child 1 count
+  std::shared_ptr<rh::Sprite> completeTaskBg;
+  glm::vec4 completedTaskColor{1.0f};
+  rh::Ref<rh::Slider> sensitivitySlider;
+  rh::ObjectRef cfpPanel;  // touch controls
+  rh::ObjectRef topBarPanel;
+  rh::Ref<rh::Text> LowText;
+  rh::Ref<rh::Text> MedText;
+  rh::Ref<rh::Text> HighText;
+  rh::ObjectRef btnZoom;    // optional
+  rh::ObjectRef btnReload;  // optional
+  std::vector<int> meeleWeaponsIndex;
+  rh::ObjectRef PickButton;
+  bool showStartPopup = false;
+  // Level end.
+  std::shared_ptr<rh::AudioClip> successSound;
+  std::shared_ptr<rh::AudioClip> failureSound;
+  rh::ObjectRef gameOverDialog;
+  rh::Ref<rh::Text> gameOverMessage;  // shows the reason a level was lost
+  rh::ObjectRef levelCompleteDialog;
+
+  // One entry per prop kind registered in this scene, in the order first registered. Empty until
+  // the first prop registers; rebuilt from nothing with every scene load.
+  std::vector<itemInfo> itemList;
+
+  UIController();
+  static void describe(rh::FieldTable<UIController>& f);
+
+  void onCreated() override;
+  void onEnabled() override;
+  void onFrame() override;  // the wave, prop and clock read-outs
+
+  // Start-of-level dialog and task list.
+  void showStartLevel(std::string_view message);
+  void itemslist(std::string_view message);  // has no effect
+  void OnCLickLevelStart();
+  void TasksList();
+  void ItemsDialogueClose(rh::SceneObject* dialog);
+  void ItemsDialogueClose(std::string_view dialogPath);  // the form scene buttons use
+
+  // Pause.
+  void OnCLickPause();
+  void OnCLickUnPause();
+
+  // HUD panels and the time scale.
+  void GUIOff();
+  void GUIOn();
+  void timeZero();
+  void TimeOne();
+  void TimeZero();  // after 4 s of game time: 0 in a level, 1 in the open world
+
+  void ToggleButton(int currentWeaponNumber);
+  void InitialiseItem(ItemId itemId);
+  void ItemDestroyed(ItemId itemId);
+  void enableHeadShotEffect();
+  void OnChangeSettings(int SettingsNumber);
+
+  // Level end, as far as it needs nothing of the ad service (see ui_level_end.cpp).
+  void GameOver(std::string_view message);
+  void LevelComplete();
+
+  // The level controller this HUD serves: the scene's reference, else the live one; null in
+  // the open-world scene.
+  LevelsController* levelController() const;
+
+ private:
+  void playClick();
+  rh::Sequence timeZeroAfterWait();
+  itemInfo* findItem(ItemId itemId);
+  void setRowCount(const itemInfo& entry);
+  void showFinishedRow(const itemInfo& entry);
+};
+
+}  // namespace game

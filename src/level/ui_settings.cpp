@@ -1,0 +1,46 @@
+// The pause dialog's graphics-quality buttons and the weapon-dependent buttons.
+
+#include <algorithm>
+
+#include "level/ui_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/media/quality_settings.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/text.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view kSettingsKey = "Settings";
+
+void setSize(const rh::Ref<rh::Text>& text, int size) {
+  if (rh::Text* t = text.get()) t->fontSize = size;
+}
+
+}  // namespace
+
+// 0 low, 1 medium, anything else high; the chosen button's label is drawn larger. The main
+// menu applies the same table from the same key.
+void UIController::OnChangeSettings(int SettingsNumber) {
+  playClick();
+  rh::KeyValueStore& store = engine().store();
+  store.setInt(kSettingsKey, SettingsNumber);
+  const int stored = store.getInt(kSettingsKey, SettingsNumber);
+  const int quality = stored == 0 ? 0 : stored == 1 ? 1 : 2;
+  setSize(LowText, quality == 0 ? kSelectedLabelSize : kLabelSize);
+  setSize(MedText, quality == 1 ? kSelectedLabelSize : kLabelSize);
+  setSize(HighText, quality == 2 ? kSelectedLabelSize : kLabelSize);
+  rh::QualitySettings::of(engine()).setLevel(quality);
+}
+
+// Melee weapons neither reload nor zoom.
+void UIController::ToggleButton(int currentWeaponNumber) {
+  if (!btnReload) return;
+  const bool melee = std::find(meeleWeaponsIndex.begin(), meeleWeaponsIndex.end(),
+                               currentWeaponNumber) != meeleWeaponsIndex.end();
+  btnReload->setActive(!melee);
+  if (btnZoom) btnZoom->setActive(!melee);
+}
+
+}  // namespace game
