@@ -1,0 +1,64 @@
+#pragma once
+// The save side of the cloud data connector. "Save a value on the cloud" records the name, the
+// value and the wall-clock time in a local outbox, from which a later sender uploads them; so
+// nothing is lost while offline or if the game stops.
+//
+// The outbox is an append-only file of JSON lines, one record per line, each flushed as it is
+// written:   {"name":"Crate","value":6.25,"timeMs":1718000000123}
+// When no file can be used (no data directory, or the file cannot be opened or written) records
+// are kept in memory instead, and a log line says so.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rh {
+
+struct CloudRecord {
+  std::string name;
+  float value = 0.0f;
+  int64_t timeMs = 0;  // milliseconds since the Unix epoch
+};
+
+class CloudData {
+ public:
+  static constexpr std::string_view kOutboxFileName = "cloud_outbox.jsonl";
+
+  // An outbox kept in memory only.
+  CloudData();
+  // An outbox in the file at `path`, appended to (created if missing). Falls back to memory,
+  // with an error line, when the file cannot be opened.
+  explicit CloudData(std::string path);
+  // The outbox file in `dataDir` (resolveDataDir's result); memory with a warning for nullopt.
+  static CloudData inDataDir(const std::optional<std::string>& dataDir);
+
+  CloudData(CloudData&&) noexcept = default;
+  CloudData& operator=(CloudData&&) noexcept = default;
+
+  // Records one value. Refuses (false, error line) an empty name or a value that is not finite,
+  // which a remote table could not hold. A failed file write keeps the record in memory.
+  bool saveValue(std::string_view name, float value);
+
+  bool isPersistent() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }  // "" for a memory outbox
+  // Every record not yet sent, oldest first: those in the file (unreadable lines are skipped
+  // with a warning) followed by those held in memory.
+  std::vector<CloudRecord> pendingRecords() const;
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+  bool append(const CloudRecord& record);
+
+  std::string path_;
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::vector<CloudRecord> memory_;
+};
+
+}  // namespace rh

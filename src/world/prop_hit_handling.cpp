@@ -1,0 +1,66 @@
+#include "world/prop_hit_handling.h"
+
+#include <utility>
+
+#include "platform/character/character_hooks.h"
+#include "platform/character/weapon.h"
+#include "platform/engine/scene_object.h"
+#include "platform/physics/physics_types.h"
+#include "world/chunked_prop.h"
+#include "world/corridor_lamp.h"
+#include "world/desk_lamp.h"
+#include "world/exploding_object.h"
+#include "world/metal_barrel.h"
+
+namespace game {
+namespace {
+
+void crushFirstProp(rh::SceneObject& object) {
+  if (auto* p = object.getComponent<destruction>()) {
+    p->Crushing();
+  } else if (auto* p = object.getComponent<MetalBarrel>()) {
+    p->Crushing();
+  } else if (auto* p = object.getComponent<CorridorLamp>()) {
+    p->Crushing();
+  } else if (auto* p = object.getComponent<DeskLamp>()) {
+    p->Crushing();
+  }
+}
+
+void damageExplodingProp(rh::SceneObject& object, float damage) {
+  auto* prop = object.getComponent<ExplodObject>();
+  if (!prop) return;
+  prop->ApplyDamage(damage);
+  if (const auto& passOn = PropHitHooks::get().onExplodingPropDamaged) passOn(damage);
+}
+
+// A named type, so installing can tell whether the hook already holds this handler.
+struct PropHitHandler {
+  std::function<void(rh::Weapon&, const rh::RaycastHit&)> previous;
+
+  void operator()(rh::Weapon& weapon, const rh::RaycastHit& hit) const {
+    if (previous) previous(weapon, hit);
+    rh::SceneObject* struck = hit.object.get();  // the previous handler may have removed it
+    if (!struck) return;
+    if (struck->layer() == kCrushLayer) {
+      crushFirstProp(*struck);
+    } else if (struck->layer() == kDefaultLayer) {
+      damageExplodingProp(*struck, weapon.damage);
+    }
+  }
+};
+
+}  // namespace
+
+PropHitHooks& PropHitHooks::get() {
+  static PropHitHooks hooks;
+  return hooks;
+}
+
+void installPropHitHandling() {
+  auto& hook = rh::CharacterHooks::get().onWeaponHit;
+  if (hook.target<PropHitHandler>()) return;
+  hook = PropHitHandler{std::move(hook)};
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The props' side of weapon hits. The character layer reports every weapon ray that lands
+// (CharacterHooks::onWeaponHit); by the struck object's layer:
+//   - kCrushLayer (13): Crushing() on the first of destruction, MetalBarrel, CorridorLamp,
+//     DeskLamp that the object carries;
+//   - the default layer (0): an ExplodObject takes the weapon's damage, which is then handed to
+//     PropHitHooks::onExplodingPropDamaged.
+// Props on other layers are not touched.
+
+#include <functional>
+
+namespace game {
+
+inline constexpr int kCrushLayer = 13;
+inline constexpr int kDefaultLayer = 0;
+
+struct PropHitHooks {
+  // Extension point for the open-world gun game: called with the weapon's damage after every
+  // hit an exploding prop took. The open-world controller sets it (and tests that it is live
+  // before passing the damage to its GunChange); unset: nothing more happens.
+  std::function<void(float damage)> onExplodingPropDamaged;
+
+  static PropHitHooks& get();
+};
+
+// Installs the handler in CharacterHooks::onWeaponHit, keeping any handler already there (it
+// runs first). Installing again while ours is the installed handler changes nothing.
+void installPropHitHandling();
+
+}  // namespace game
