@@ -1,0 +1,187 @@
+#pragma once
+// The physics world of one engine: a Bullet dynamics world stepped once per fixed engine step,
+// the bookkeeping that ties Bullet's collision objects to colliders and rigidbodies, contact and
+// trigger reporting, and the scene queries (ray and sphere casts).
+//
+// Per step: objects whose transforms moved since the last step are synced into the simulation
+// (unmoved ones cost nothing beyond a flag test), Bullet steps, moving bodies write their poses
+// back to their objects, then contacts and triggers that began (or triggers that ended) are sent
+// to the components of both objects. Queries see the state of the last step plus any collider
+// added, removed or changed since; call syncTransforms() first to also see objects moved since.
+//
+// Who meets whom: simulated bodies touch everything; kinematic bodies and characters push
+// simulated bodies and enter triggers; a static trigger notices bodies and characters, and a
+// trigger riding on a rigidbody also notices static colliders. Statics never meet statics and
+// triggers never meet triggers. A collider that leaves the world while inside a trigger sends
+// the exit to both sides at once. Moving a static collider does not wake bodies sleeping on it;
+// give it a kinematic rigidbody for that.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine_system.h"
+#include "platform/engine/handle.h"
+#include "platform/math/ray.h"
+#include "platform/physics/pair_tracker.h"
+#include "platform/physics/physics_types.h"
+
+namespace rh {
+
+class Component;
+class Engine;
+class Transform;
+class Collider;
+class Rigidbody;
+
+// What kind of collision object Bullet holds for a collider or a rigidbody.
+enum class BodyKind : uint8_t {
+  Static,         // a collider with no rigidbody: moved only by its transform
+  StaticTrigger,  // a trigger collider with no rigidbody
+  MovingTrigger,  // a trigger collider that rides on a rigidbody
+  Character,      // a character mover's capsule
+  Kinematic,      // a kinematic rigidbody
+  Dynamic,        // a simulated rigidbody
+};
+
+class PhysicsWorld final : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The engine's physics world, created and added to the engine on first use (colliders do this
+  // when they first become live). Systems that create colliders from their own hooks should call
+  // it once up front, since adding a system while the engine walks its systems is not allowed.
+  static PhysicsWorld& of(Engine& engine);
+
+  void setGravity(const glm::vec3& gravity);
+  glm::vec3 gravity() const;
+
+  // The closest hit along the ray within maxDistance, on a layer in layerMask.
+  bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+               TriggerMode triggers = TriggerMode::Ignore);
+  // Every hit along the ray, nearest first; `hits` is cleared first. Returns the count.
+  int raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
+                 uint32_t layerMask = kAllLayers, TriggerMode triggers = TriggerMode::Ignore);
+  // The first collider a sphere of `radius` swept along the ray would touch.
+  bool sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
+                  uint32_t layerMask = kAllLayers, TriggerMode triggers = TriggerMode::Ignore);
+
+  // Moves every collider and body whose object moved since the last sync. Runs before each step.
+  void syncTransforms();
+
+  uint64_t stepCount() const { return stepCount_; }
+  // Collision objects in the simulation, and colliders in the world (for checks and tools).
+  int simulatedObjectCount() const;
+  size_t colliderCount() const { return colliderCount_; }
+  size_t touchingPairCount() const { return pairs_.touchingCount(); }
+
+  void onPhysicsStep(Engine& engine, double step) override;
+
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+  // The component a Bullet object belongs to, and the collider a hit on it (with the compound
+  // child or mesh part Bullet reports) stands for. For this layer's own callbacks.
+  static Component* ownerOf(const btCollisionObject* object);
+  static Collider* colliderOf(const btCollisionObject* object, int childIndex);
+  // Brings rigidbodies whose colliders changed up to date; queries and steps start with this.
+  void flushRebuilds();
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class CharacterMover;
+
+  // Every collision object the world tracks for transform syncing.
+  struct BodyRecord {
+    btCollisionObject* object = nullptr;
+    Transform* transform = nullptr;
+    Component* owner = nullptr;     // a Collider, or a Rigidbody for Kinematic and Dynamic
+    int32_t* ownerIndex = nullptr;  // the owner's copy of this record's index
+    BodyKind kind = BodyKind::Static;
+  };
+  // Simulated bodies: velocities before the step (for contact speeds) and pose write-back.
+  struct DynamicRecord {
+    btRigidBody* body = nullptr;
+    Rigidbody* owner = nullptr;
+    Transform* transform = nullptr;
+    btVector3 linearBefore{0, 0, 0};
+    btVector3 angularBefore{0, 0, 0};
+    bool wasActive = true;
+  };
+  // A collider in the world. Slots key the touching pairs; serials tell reused slots apart.
+  struct ColliderSlot {
+    Collider* collider = nullptr;
+    uint32_t serial = 0;
+    uint32_t touching = 0;  // pairs it is part of
+  };
+  struct SlotRef {
+    uint32_t slot = 0;
+    uint32_t serial = 0;
+  };
+  enum class PairEventKind : uint8_t { ContactBegin, TriggerEnter, TriggerExit };
+  struct PairEvent {
+    PairEventKind kind = PairEventKind::ContactBegin;
+    SlotRef a, b;
+    Ref<Collider> refA, refB;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};            // from b towards a
+    glm::vec3 relativeVelocity{0.0f};  // b's velocity relative to a's
+    float separation = 0.0f;
+    float impulse = 0.0f;
+  };
+
+  // Collider membership (Collider calls these).
+  void enterCollider(Collider& c);
+  // `notify` sends trigger exits for the triggers it was in (off while the engine tears down).
+  void leaveCollider(Collider& c, bool notify);
+  Collider* liveCollider(const SlotRef& ref, const Ref<Collider>& handle) const;
+
+  // Body records and the simulation.
+  void addRecord(btCollisionObject* object, Transform& transform, Component& owner,
+                 int32_t& ownerIndex, BodyKind kind);
+  void removeRecord(int32_t& ownerIndex);
+  void addToSimulation(btCollisionObject* object, BodyKind kind);
+  void removeFromSimulation(btCollisionObject* object);
+  void addDynamic(Rigidbody& owner);
+  void removeDynamic(Rigidbody& owner);
+  void queueRebuild(Rigidbody& body);
+  void cancelRebuild(Rigidbody& body);
+
+  glm::vec3 velocityAt(const btCollisionObject* object, const btVector3& point) const;
+  static int32_t slotOf(const btCollisionObject* object, int childIndex);
+
+  // The step's phases.
+  void captureVelocities();
+  void writeBackPoses();
+  void collectPairs();
+  void dispatchEvents();
+  void deliverContact(Collider& self, const Contact& contact);
+  void deliverTrigger(Collider& self, Collider& other, bool enter);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<BodyRecord> records_;
+  std::vector<const Transform*> watched_;  // records_[i].transform, packed for the per-step scan
+  std::vector<DynamicRecord> dynamics_;
+  std::vector<ColliderSlot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  uint32_t nextSerial_ = 1;
+  size_t colliderCount_ = 0;
+  std::vector<Rigidbody*> rebuilds_;
+  std::vector<int32_t> moved_;
+  PairTracker pairs_;
+  std::vector<PairEvent> events_;
+  uint64_t stepCount_ = 0;
+};
+
+}  // namespace rh
