@@ -1,0 +1,847 @@
+// The campaign scene as shipped in assets/: its templates, its levels and their waves, the
+// player's weapons, the HUD's wiring, and a level started and lost through scripted input.
+//
+// Task props are found by a naming rule until their own components exist: an object on layer 13
+// whose name is the member name of its ItemId ("TV", "bottle", "MetalBarrell"). Only task props
+// are named so; their parts and markers have names of their own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "game_registry.h"
+#include "level/level.h"
+#include "level/levels_controller.h"
+#include "level/ui_controller.h"
+#include "platform/character/character_health.h"
+#include "platform/character/npc_ai.h"
+#include "platform/character/player_character.h"
+#include "platform/character/walker.h"
+#include "platform/character/weapon.h"
+#include "platform/character/weapon_list.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/names.h"
+#include "platform/engine/scene_object.h"
+#include "platform/host/headless_host.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_script_player.h"
+#include "platform/input/touch_control.h"
+#include "platform/log/log.h"
+#include "platform/math/ray.h"
+#include "platform/media/camera.h"
+#include "platform/media/light.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "state/item_id.h"
+#include "ui/generic_popup.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using rh::SceneObject;
+
+constexpr int kTaskPropLayer = 13;
+constexpr int kRoomPropLayer = 22;
+constexpr int kWallLayer = 23;
+constexpr int kRoomLightLayer = 25;
+constexpr std::string_view kTemplateDir = "templates/gameplay";
+
+// ---- Walking scene trees ----
+
+void forEachInTree(SceneObject& root, const std::function<void(SceneObject&)>& visit) {
+  visit(root);
+  for (rh::Transform* child : root.transform().children()) forEachInTree(child->object(), visit);
+}
+
+std::optional<ItemId> taskPropKind(const SceneObject& o) {
+  if (o.layer() != kTaskPropLayer) return std::nullopt;
+  const auto& names = rh::EnumNames<ItemId>::names;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (o.name() == names[i]) return static_cast<ItemId>(i);
+  }
+  return std::nullopt;
+}
+
+int countTaskProps(SceneObject& root) {
+  int n = 0;
+  forEachInTree(root, [&](SceneObject& o) { n += taskPropKind(o) ? 1 : 0; });
+  return n;
+}
+
+std::vector<rh::CharacterHealth*> charactersIn(SceneObject& root) {
+  std::vector<rh::CharacterHealth*> out;
+  root.getComponentsInChildren(out, true);
+  return out;
+}
+
+int countCharacters(SceneObject& root, bool friendly) {
+  int n = 0;
+  for (const rh::CharacterHealth* c : charactersIn(root)) n += c->friendly == friendly ? 1 : 0;
+  return n;
+}
+
+bool isInside(const SceneObject& o, const SceneObject& root) {
+  for (const SceneObject* p = &o; p; p = p->parent()) {
+    if (p == &root) return true;
+  }
+  return false;
+}
+
+std::string pathOf(const SceneObject& o) {
+  std::string path = o.name();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+std::vector<std::string> gameplayTemplates(const rh::Engine& engine) {
+  std::vector<std::string> paths;
+  const fs::path base = fs::path(engine.assetsDir());
+  for (const auto& entry : fs::recursive_directory_iterator(base / kTemplateDir)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      paths.push_back(fs::relative(entry.path(), base).replace_extension().generic_string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::vector<std::string> errorsAndWarnings(const rh::CaptureSink& sink) {
+  std::vector<std::string> lines;
+  for (const auto& e : sink.entries()) {
+    if (e.level != rh::LogLevel::Info) lines.push_back(e.text);
+  }
+  return lines;
+}
+
+// ---- Templates ----
+
+class GameplayTemplates : public ::testing::Test {
+ protected:
+  GameplayTemplates() { rh::registerGameComponents(); }
+
+  // The parked template; null (with the loader's message) when it does not load.
+  SceneObject* load(const std::string& path) {
+    std::string error;
+    SceneObject* made = engine.loadTemplate(path, &error);
+    EXPECT_NE(made, nullptr) << path << ": " << error;
+    return made;
+  }
+
+  rh::ScopedLogCapture log;
+  rh::Engine engine;
+};
+
+TEST_F(GameplayTemplates, EveryTemplateLoadsWithoutComplaint) {
+  const std::vector<std::string> paths = gameplayTemplates(engine);
+  ASSERT_GE(paths.size(), 60u) << "the gameplay templates were not found under assets/";
+  for (const std::string& path : paths) {
+    std::string error;
+    EXPECT_NE(engine.loadTemplate(path, &error), nullptr) << path << ": " << error;
+  }
+  EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
+}
+
+TEST_F(GameplayTemplates, EveryPropKindHasATaskPropTemplateOnTheCrushLayer) {
+  std::set<int> kinds;
+  for (const std::string& path : gameplayTemplates(engine)) {
+    if (path.find("/props/") == std::string::npos) continue;
+    SceneObject* root = engine.loadTemplate(path);
+    ASSERT_NE(root, nullptr) << path;
+    const std::optional<ItemId> kind = taskPropKind(*root);
+    if (!kind) continue;
+    kinds.insert(static_cast<int>(*kind));
+    // The hit lands on the root's collider; the layer of the struck object decides the break.
+    const auto* box = root->getComponent<rh::BoxCollider>();
+    ASSERT_NE(box, nullptr) << path << " needs a collider on its root";
+    EXPECT_GT(box->size().x * box->size().y * box->size().z, 0.0f) << path;
+    forEachInTree(*root, [&](SceneObject& o) {
+      if (&o == root) return;
+      EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr)
+          << pathOf(o) << ": a part's collider would take the hit instead of the prop";
+      if (o.getComponent<rh::Light>()) {
+        EXPECT_EQ(o.layer(), kRoomLightLayer) << pathOf(o);
+      } else {
+        EXPECT_EQ(o.layer(), kTaskPropLayer) << pathOf(o);
+      }
+    });
+  }
+  EXPECT_EQ(kinds.size(), static_cast<size_t>(kItemIdCount)) << "a prop kind has no template";
+}
+
+TEST_F(GameplayTemplates, ExplodingPropsSitOnTheDefaultLayer) {
+  for (const char* path : {"templates/gameplay/props/car", "templates/gameplay/props/oil_drum"}) {
+    SceneObject* root = load(path);
+    ASSERT_NE(root, nullptr);
+    // The object a shot strikes is the one that breaks, with its own mesh.
+    EXPECT_NE(root->getComponent<rh::BoxCollider>(), nullptr) << path;
+    EXPECT_NE(root->getComponent<rh::MeshFilter>(), nullptr) << path;
+    EXPECT_NE(root->getComponent<rh::MeshRenderer>(), nullptr) << path;
+    forEachInTree(*root, [&](SceneObject& o) {
+      EXPECT_EQ(o.layer(), 0) << pathOf(o);
+      if (&o != root) {
+        EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr) << pathOf(o);
+      }
+    });
+  }
+}
+
+TEST_F(GameplayTemplates, RoomsKeepWallsFurnitureAndLightsOnTheirLayers) {
+  const std::array rooms{"living_room", "kitchen", "bedroom", "study"};
+  for (const char* room : rooms) {
+    SceneObject* loaded = load(std::string(kTemplateDir) + "/rooms/" + room);
+    ASSERT_NE(loaded, nullptr);
+    SceneObject& root = *loaded;
+    rh::Transform* furnitureGroup = root.transform().find("Furniture");
+    ASSERT_NE(furnitureGroup, nullptr) << room;
+    SceneObject* furniture = &furnitureGroup->object();
+    int doorways = 0;
+    int solidParts = 0;
+    forEachInTree(root, [&](SceneObject& o) {
+      if (o.name() == "Lintel") ++doorways;
+      if (o.getComponent<rh::Light>()) {
+        EXPECT_EQ(o.layer(), kRoomLightLayer) << pathOf(o);
+      } else if (isInside(o, *furniture)) {
+        EXPECT_EQ(o.layer(), kRoomPropLayer) << pathOf(o);
+      } else if (o.getComponent<rh::Collider>()) {
+        EXPECT_EQ(o.layer(), kWallLayer) << pathOf(o);
+        ++solidParts;
+      }
+    });
+    EXPECT_GE(doorways, 2) << room << " needs doors to its neighbours";
+    EXPECT_GE(solidParts, 10) << room;
+    std::vector<rh::Light*> lights;
+    root.getComponentsInChildren(lights, true);
+    EXPECT_FALSE(lights.empty()) << room << " has no room light";
+  }
+}
+
+// The headless host never checks that a named material has a file; a typo would draw white.
+TEST_F(GameplayTemplates, EveryMaterialNamedHasAFile) {
+  int checked = 0;
+  for (const std::string& path : gameplayTemplates(engine)) {
+    SceneObject* root = engine.loadTemplate(path);
+    ASSERT_NE(root, nullptr) << path;
+    std::vector<rh::MeshRenderer*> renderers;
+    root->getComponentsInChildren(renderers, true);
+    for (const rh::MeshRenderer* r : renderers) {
+      ASSERT_FALSE(r->materials.empty()) << pathOf(r->object()) << " in " << path;
+      for (const auto& m : r->materials) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(
+            fs::is_regular_file(fs::path(engine.assetsDir()) / "materials" / (m->name() + ".json")))
+            << m->name() << " used by " << pathOf(r->object()) << " in " << path;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+// Without a separate head collider outside the body's, no shot could ever be a head shot.
+TEST_F(GameplayTemplates, AShotAtAZombiesHeadHitsTheHead) {
+  SceneObject* zombieTemplate = load("templates/gameplay/characters/zombie");
+  ASSERT_NE(zombieTemplate, nullptr);
+  SceneObject& zombie = engine.instantiate(*zombieTemplate);
+  engine.frame(0.02);
+  rh::PhysicsWorld& world = rh::PhysicsWorld::of(engine);
+  world.syncTransforms();
+  struct Shot {
+    float height;
+    bool head;
+  };
+  for (const Shot shot : {Shot{1.6f, true}, Shot{1.1f, false}, Shot{0.4f, false}}) {
+    rh::RaycastHit hit;
+    ASSERT_TRUE(world.raycast(rh::Ray{glm::vec3(0, shot.height, -5), glm::vec3(0, 0, 1)}, 10, hit))
+        << "nothing hit at " << shot.height;
+    const SceneObject* struck = hit.object.get();
+    ASSERT_NE(struck, nullptr);
+    const auto* part = struck->getComponentInParent<rh::BodyPart>();
+    ASSERT_NE(part, nullptr) << struck->name() << " is no body part";
+    EXPECT_EQ(part->isHead, shot.head) << "at height " << shot.height;
+    EXPECT_EQ(part->ownerHealth(), zombie.getComponent<rh::CharacterHealth>());
+  }
+}
+
+// ---- The scene ----
+
+class GameplayScene : public ::testing::Test {
+ protected:
+  GameplayScene() { rh::registerGameComponents(); }
+
+  // A returning player (the opening cut-scene has played) about to play `level`.
+  void load(int level = 0, bool returning = true) {
+    if (returning) engine.store().setInt("FirstCutScene", 1);
+    engine.store().setInt("CurrentLevel", level);
+    ASSERT_TRUE(rh::loadBuildList(engine));
+    ASSERT_TRUE(engine.loadSceneNow("Gameplay"));
+    controller = LevelsController::instence.get();
+    hud = UIController::instence.get();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(hud, nullptr);
+  }
+
+  SceneObject& find(std::string_view path) {
+    SceneObject* o = engine.find(path);
+    if (!o) {
+      const size_t slash = path.find('/');
+      SceneObject* root = engine.findIncludingInactive(path.substr(0, slash));
+      if (root && slash != std::string_view::npos) {
+        rh::Transform* t = root->transform().find(path.substr(slash + 1));
+        o = t ? &t->object() : nullptr;
+      } else {
+        o = root;
+      }
+    }
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+
+  Level& level(size_t i) { return *controller->levels.at(i)->getComponent<Level>(); }
+
+  rh::ScopedLogCapture log;
+  rh::Engine engine;
+  LevelsController* controller = nullptr;
+  UIController* hud = nullptr;
+};
+
+TEST_F(GameplayScene, LoadsAndStartsWithoutAnErrorOrWarning) {
+  load();
+  engine.runFrames(3, 1.0 / 60);
+  EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
+  EXPECT_EQ(engine.activeScene().buildIndex, 2);
+}
+
+TEST_F(GameplayScene, HoldsTenOrMoreLevelsWhoseWavesCountThePropsPlacedInThem) {
+  load();
+  ASSERT_GE(controller->levels.size(), 10u);
+  std::set<const SceneObject*> waveParents;
+  for (size_t i = 0; i < controller->levels.size(); ++i) {
+    SceneObject* levelObject = controller->levels[i].get();
+    ASSERT_NE(levelObject, nullptr) << "level " << i;
+    const Level* l = levelObject->getComponent<Level>();
+    ASSERT_NE(l, nullptr) << levelObject->name();
+    ASSERT_FALSE(l->levelsWave.empty()) << levelObject->name();
+    int propsInWaves = 0;
+    for (size_t w = 0; w < l->levelsWave.size(); ++w) {
+      const Level::Wave& wave = l->levelsWave[w];
+      SceneObject* parent = wave.waveParent.get();
+      ASSERT_NE(parent, nullptr) << levelObject->name() << " wave " << w + 1;
+      EXPECT_TRUE(isInside(*parent, *levelObject)) << pathOf(*parent);
+      EXPECT_TRUE(waveParents.insert(parent).second) << pathOf(*parent) << " serves two waves";
+      EXPECT_GT(wave.levelsProp, 0) << pathOf(*parent);
+      EXPECT_EQ(countTaskProps(*parent), wave.levelsProp) << pathOf(*parent);
+      EXPECT_EQ(countCharacters(*parent, true), wave.levelsFriendly) << pathOf(*parent);
+      propsInWaves += countTaskProps(*parent);
+    }
+    EXPECT_EQ(countTaskProps(*levelObject), propsInWaves)
+        << levelObject->name() << " has task props outside its waves";
+  }
+}
+
+TEST_F(GameplayScene, LevelsHaveMessagesStartsAndPlayableClocks) {
+  load();
+  int freeTimeLevels = 0;
+  int timeTrialsAfterTheFirstThree = 0;
+  size_t previousWaves = 0;
+  for (size_t i = 0; i < controller->levels.size(); ++i) {
+    Level& l = level(i);
+    const std::string name = controller->levels[i]->name();
+    EXPECT_FALSE(l.LevelStartMessage.empty()) << name;
+    EXPECT_FALSE(l.ItemsList.empty()) << name;
+    EXPECT_GT(l.cashFor1Star, 0) << name;
+    ASSERT_TRUE(l.playerStartPosition) << name;
+    EXPECT_TRUE(isInside(*l.playerStartPosition, *controller->levels[i])) << name;
+    EXPECT_GE(l.levelsWave.size(), previousWaves) << name << ": later levels have no fewer waves";
+    previousWaves = l.levelsWave.size();
+    int props = 0;
+    for (const Level::Wave& w : l.levelsWave) props += w.levelsProp;
+    if (l.mode() == LevelMode::TimeTrial) {
+      if (i > 2) ++timeTrialsAfterTheFirstThree;
+      // The third star is lost first, the second later, and the clock leaves about ten seconds
+      // per prop to find, aim at and break it.
+      EXPECT_GT(l.levelTime(), l.time3Star()) << name;
+      EXPECT_GT(l.time3Star(), l.time2Star()) << name;
+      EXPECT_GT(l.time2Star(), 0) << name;
+      EXPECT_GE(l.levelTime(), 10 * props) << name;
+    } else {
+      ++freeTimeLevels;
+      EXPECT_EQ(l.levelTime(), 0) << name;
+      EXPECT_GT(l.time3Star(), 0) << name;
+      EXPECT_LT(l.time3Star(), l.time2Star()) << name;
+    }
+  }
+  EXPECT_GT(previousWaves, level(0).levelsWave.size()) << "the last levels have more waves";
+  EXPECT_GE(freeTimeLevels, 3);
+  EXPECT_GE(timeTrialsAfterTheFirstThree, 3);
+}
+
+TEST_F(GameplayScene, TheFirstThreeLevelsAreTimeTrialsWithHints) {
+  load();
+  for (size_t i = 0; i < 3; ++i) {
+    const auto* trial = dynamic_cast<const LevelTimeTrial*>(&level(i));
+    ASSERT_NE(trial, nullptr) << "level " << i;
+    EXPECT_EQ(trial->headShotCount, 0);
+    ASSERT_FALSE(trial->Indicators.empty()) << "level " << i;
+    for (const rh::ObjectRef& indicator : trial->Indicators) {
+      ASSERT_TRUE(indicator) << "level " << i;
+      EXPECT_FALSE(indicator->activeSelf()) << pathOf(*indicator) << " is on before the start";
+      EXPECT_TRUE(isInside(*indicator, *controller->levels[i])) << pathOf(*indicator);
+    }
+  }
+}
+
+TEST_F(GameplayScene, HeadShotsAreNeededFromTheFourthLevelOnWithZombiesToScoreThem) {
+  load();
+  for (size_t i = 0; i < controller->levels.size(); ++i) {
+    SceneObject& levelObject = *controller->levels[i];
+    const Level& l = level(i);
+    int zombies = 0;
+    for (rh::CharacterHealth* c : charactersIn(levelObject)) {
+      SceneObject& o = c->object();
+      const auto* ai = o.getComponent<rh::NpcAi>();
+      ASSERT_NE(ai, nullptr) << pathOf(o);
+      EXPECT_TRUE(ai->waypoints) << pathOf(o) << " has no path";
+      std::vector<rh::BodyPart*> parts;
+      o.getComponentsInChildren(parts, true);
+      const auto heads =
+          std::count_if(parts.begin(), parts.end(), [](auto* p) { return p->isHead; });
+      EXPECT_EQ(heads, 1) << pathOf(o);
+      EXPECT_GT(parts.size(), 1u) << pathOf(o) << " has no body";
+      if (c->friendly) {
+        // Killing anything not named so loses the level, so friendly characters never are.
+        EXPECT_NE(o.name(), LevelsController::kZombieName) << pathOf(o);
+        EXPECT_FALSE(ai->canAttack) << pathOf(o);
+      } else {
+        EXPECT_EQ(o.name(), LevelsController::kZombieName) << pathOf(o);
+        EXPECT_TRUE(ai->canAttack) << pathOf(o);
+        ++zombies;
+      }
+    }
+    if (i >= 3) {
+      EXPECT_GE(l.headShotCount, 1) << levelObject.name();
+      EXPECT_GE(zombies, l.headShotCount) << levelObject.name() << " lacks zombies to head-shot";
+    }
+  }
+}
+
+TEST_F(GameplayScene, ThePlayerCarriesTenOrMoreDistinctWeaponsNumberedByTheirSlot) {
+  load();
+  SceneObject& player = find("Player");
+  EXPECT_EQ(player.tag(), "Player");
+  EXPECT_NE(player.getComponent<rh::CharacterMover>(), nullptr);
+  const auto* walker = player.getComponent<rh::Walker>();
+  const auto* character = player.getComponent<rh::PlayerCharacter>();
+  const auto* list = player.getComponent<rh::WeaponList>();
+  ASSERT_TRUE(walker && character && list);
+  SceneObject& camera = find("Player/PlayerCamera");
+  EXPECT_EQ(camera.tag(), "MainCamera");
+  EXPECT_NE(camera.getComponent<rh::Camera>(), nullptr);
+  EXPECT_EQ(walker->cameraPivot.get(), &camera);
+  EXPECT_EQ(character->cameraObject.get(), &camera);
+  EXPECT_EQ(character->weapons.get(), list);
+  EXPECT_EQ(character->pickButton.get(), hud->PickButton.get());
+  EXPECT_EQ(list->firstWeapon, 1);
+
+  ASSERT_GE(list->weapons.size(), 10u);
+  std::set<float> damages;
+  std::set<std::tuple<float, float, float, int>> stats;
+  const std::vector<int>& melee = hud->meeleWeaponsIndex;
+  for (size_t n = 0; n < list->weapons.size(); ++n) {
+    const rh::Weapon* w = list->weapons[n].get();
+    ASSERT_NE(w, nullptr) << "slot " << n;
+    EXPECT_EQ(w->weaponNumber, static_cast<int>(n));
+    EXPECT_FALSE(w->displayName.empty()) << n;
+    EXPECT_EQ(w->cameraObject.get(), &camera) << w->displayName;
+    EXPECT_EQ(w->ammoInMagazine, w->magazineSize) << w->displayName;
+    EXPECT_TRUE(damages.insert(w->damage).second) << w->displayName << " repeats a damage";
+    EXPECT_TRUE(stats.insert({w->damage, w->range, w->fireRate, w->magazineSize}).second);
+    const bool isMelee = std::find(melee.begin(), melee.end(), static_cast<int>(n)) != melee.end();
+    if (isMelee) {
+      EXPECT_LE(w->range, 3.0f) << w->displayName;
+    } else {
+      EXPECT_GE(w->range, 20.0f) << w->displayName;
+      EXPECT_GT(w->reserveAmmo, 0) << w->displayName;
+    }
+  }
+  // The campaign's default primary and the weapon the open world starts with.
+  EXPECT_TRUE(list->hasWeapon(1));
+  EXPECT_TRUE(list->hasWeapon(9));
+  for (int n : melee) EXPECT_TRUE(list->hasWeapon(n)) << n;
+}
+
+TEST_F(GameplayScene, ControllerAndHudReferencesAreAllSet) {
+  load();
+  const LevelsController& c = *controller;
+  EXPECT_EQ(c._UIController.get(), hud);
+  EXPECT_EQ(c.player.get(), find("Player").getComponent<rh::WeaponList>());
+  EXPECT_EQ(c.ourPlayer.get(), &find("Player"));
+  EXPECT_TRUE(c.ennviroment && c.startCutScene && c.pigeons && c.fadeImage);
+  EXPECT_FALSE(c.isClearStore);
+  const size_t weapons = c.player->weapons.size();
+  ASSERT_GE(c.gunsScope.size(), weapons) << "every weapon number needs its scope image";
+  for (const auto& scope : c.gunsScope) EXPECT_TRUE(scope);
+
+  const UIController& h = *hud;
+  EXPECT_EQ(h._levelController.get(), controller);
+  EXPECT_EQ(h.player.get(), find("Player").getComponent<rh::PlayerCharacter>());
+  const std::vector<std::pair<const char*, bool>> refs{
+      {"pauseDialog", bool(h.pauseDialog)},
+      {"source", bool(h.source)},
+      {"clickSound", bool(h.clickSound)},
+      {"ItemsList", bool(h.ItemsList)},
+      {"startLevelText", bool(h.startLevelText)},
+      {"levelsStartDialog", bool(h.levelsStartDialog)},
+      {"hudWaveText", bool(h.hudWaveText)},
+      {"hudEnemyText", bool(h.hudEnemyText)},
+      {"hudTimeText", bool(h.hudTimeText)},
+      {"headShotEffect", bool(h.headShotEffect)},
+      {"itemListParent", bool(h.itemListParent)},
+      {"itemsListTemplate", bool(h.itemsListTemplate)},
+      {"completeTaskBg", bool(h.completeTaskBg)},
+      {"sensitivitySlider", bool(h.sensitivitySlider)},
+      {"cfpPanel", bool(h.cfpPanel)},
+      {"topBarPanel", bool(h.topBarPanel)},
+      {"LowText", bool(h.LowText)},
+      {"MedText", bool(h.MedText)},
+      {"HighText", bool(h.HighText)},
+      {"btnZoom", bool(h.btnZoom)},
+      {"btnReload", bool(h.btnReload)},
+      {"PickButton", bool(h.PickButton)},
+      {"successSound", bool(h.successSound)},
+      {"failureSound", bool(h.failureSound)},
+      {"gameOverDialog", bool(h.gameOverDialog)},
+      {"gameOverMessage", bool(h.gameOverMessage)},
+      {"levelCompleteDialog", bool(h.levelCompleteDialog)}};
+  for (const auto& [field, set] : refs) EXPECT_TRUE(set) << "UIController." << field;
+  EXPECT_FALSE(h.meeleWeaponsIndex.empty());
+  EXPECT_FALSE(h.showStartPopup);
+  EXPECT_NE(h.completedTaskColor, glm::vec4(1.0f)) << "a finished row should look different";
+
+  // The row the task list copies: a background, then the name and the count.
+  const SceneObject& row = *h.itemsListTemplate;
+  EXPECT_NE(row.getComponent<rh::Image>(), nullptr);
+  ASSERT_GE(row.transform().childCount(), 2u);
+  EXPECT_NE(row.transform().child(0).object().getComponent<rh::Text>(), nullptr);
+  EXPECT_NE(row.transform().child(1).object().getComponent<rh::Text>(), nullptr);
+  EXPECT_TRUE(isInside(*h.itemListParent, *h.ItemsList));
+  EXPECT_TRUE(isInside(*h.startLevelText->object().parent(), *h.levelsStartDialog));
+  EXPECT_TRUE(isInside(h.sensitivitySlider->object(), *h.pauseDialog));
+  EXPECT_TRUE(isInside(*h.btnZoom, *h.cfpPanel) && isInside(*h.btnReload, *h.cfpPanel));
+
+  const auto* canvas = hud->object().getComponent<rh::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->referenceResolution, glm::vec2(1280, 720));
+}
+
+// Operations of the level-end screens that the HUD does not have yet; their buttons are wired
+// already and answer once the level-end sequence exists.
+const std::set<std::string> kLevelEndOperations{"OnCLickReplay", "OnCLickNextLevel", "OnCLickHome",
+                                                "OnDoubleReward"};
+
+TEST_F(GameplayScene, EveryHudButtonCallsAnOperationOfItsTarget) {
+  load();
+  std::vector<rh::Button*> buttons;
+  hud->object().getComponentsInChildren(buttons, true);
+  ASSERT_GE(buttons.size(), 12u);
+  std::set<std::string> called;
+  for (const rh::Button* b : buttons) {
+    ASSERT_FALSE(b->onClick.empty()) << pathOf(b->object()) << " does nothing";
+    for (const rh::TargetCall& call : b->onClick) {
+      ASSERT_TRUE(call.target) << pathOf(b->object());
+      called.insert(call.operation);
+      if (kLevelEndOperations.count(call.operation)) continue;
+      const bool answered =
+          std::any_of(call.target->components().begin(), call.target->components().end(),
+                      [&](const auto& c) { return c->hasOperation(rh::Name(call.operation)); });
+      EXPECT_TRUE(answered) << pathOf(b->object()) << " calls \"" << call.operation << "\", which "
+                            << call.target->name() << " does not have";
+    }
+  }
+  for (const char* op : {"OnCLickLevelStart", "TasksList", "ItemsDialogueClose", "OnCLickPause",
+                         "OnCLickUnPause", "OnChangeSettings"}) {
+    EXPECT_TRUE(called.count(op)) << "no button calls " << op;
+  }
+}
+
+TEST_F(GameplayScene, TouchControlsDriveTheNamedInputs) {
+  load();
+  std::vector<rh::TouchControl*> controls;
+  hud->cfpPanel->getComponentsInChildren(controls, true);
+  std::set<std::string> buttons;
+  int joysticks = 0;
+  for (const rh::TouchControl* t : controls) {
+    if (t->kind == rh::TouchControlKind::Joystick) {
+      ++joysticks;
+      EXPECT_EQ(t->horizontalAxis, "Horizontal");
+      EXPECT_EQ(t->verticalAxis, "Vertical");
+      EXPECT_TRUE(t->knob);
+    } else {
+      buttons.insert(t->control);
+    }
+  }
+  EXPECT_EQ(joysticks, 1);
+  for (const char* name : {"Fire1", "Aim", "Jump", "Reload"}) {
+    EXPECT_TRUE(buttons.count(name)) << "no touch button for " << name;
+  }
+  EXPECT_EQ(hud->btnZoom->getComponent<rh::TouchControl>()->control, "Aim");
+  EXPECT_EQ(hud->btnReload->getComponent<rh::TouchControl>()->control, "Reload");
+}
+
+// At the reference resolution every control fits the screen, is big enough for a thumb, and
+// every label is large enough to read.
+TEST_F(GameplayScene, TheHudIsReadableAndReachableAt1280x720) {
+  load();
+  const rh::ScreenRect screen{0, 0, 1280, 720};
+  std::vector<rh::UiRect*> rects;
+  hud->object().getComponentsInChildren(rects, true);
+  for (const rh::UiRect* r : rects) {
+    const SceneObject& o = r->object();
+    const bool control = o.getComponent<rh::Button>() || o.getComponent<rh::TouchControl>() ||
+                         o.getComponent<rh::Slider>();
+    if (!control) continue;
+    const rh::ScreenRect s = r->screenRect();
+    EXPECT_GE(s.x, screen.x) << pathOf(o);
+    EXPECT_GE(s.y, screen.y) << pathOf(o);
+    EXPECT_LE(s.x + s.width, screen.width) << pathOf(o);
+    EXPECT_LE(s.y + s.height, screen.height) << pathOf(o);
+    EXPECT_GE(std::min(s.width, s.height), 40.0f) << pathOf(o) << " is too small to press";
+  }
+  std::vector<rh::Text*> texts;
+  hud->object().getComponentsInChildren(texts, true);
+  ASSERT_GE(texts.size(), 20u);
+  for (const rh::Text* t : texts) EXPECT_GE(t->fontSize, 22) << pathOf(t->object());
+}
+
+TEST_F(GameplayScene, TheSharedPopupHasItsEntry) {
+  load();
+  GenericPopup* popup = GenericPopup::instance.get();
+  ASSERT_NE(popup, nullptr);
+  const auto entry = std::find_if(popup->popups.begin(), popup->popups.end(),
+                                  [](const auto& p) { return p.popupName == "popup"; });
+  ASSERT_NE(entry, popup->popups.end());
+  EXPECT_TRUE(entry->panel && entry->heading && entry->description && entry->btn_ok);
+  EXPECT_FALSE(entry->panel->activeSelf()) << "the popup is hidden until shown";
+  EXPECT_TRUE(popup->ShowPopup("popup", "Network Error", "Ad not available", false));
+  EXPECT_EQ(entry->heading->text, "Network Error");
+}
+
+TEST_F(GameplayScene, TheYardsExplodingPropsStandOnTheGround) {
+  load();
+  SceneObject& yard = find("Yard");
+  ASSERT_GE(yard.transform().childCount(), 3u);
+  for (rh::Transform* child : yard.transform().children()) {
+    float bottom = 1e9f;
+    std::vector<rh::MeshRenderer*> renderers;
+    child->object().getComponentsInChildren(renderers, true);
+    for (const rh::MeshRenderer* r : renderers) {
+      rh::MeshBounds b;
+      ASSERT_TRUE(r->worldBounds(b)) << pathOf(r->object());
+      bottom = std::min(bottom, b.min.y);
+    }
+    EXPECT_NEAR(bottom, 0.0f, 0.05f) << pathOf(child->object());
+  }
+}
+
+// ---- Placement: starts on the floor, props resting on what they stand on ----
+
+// The nearest hit along a ray that is not part of `ignored`.
+std::optional<rh::RaycastHit> hitIgnoring(rh::Engine& engine, const rh::Ray& ray, float distance,
+                                          const SceneObject* ignored) {
+  std::vector<rh::RaycastHit> hits;
+  rh::PhysicsWorld::of(engine).raycastAll(ray, distance, hits);
+  for (const rh::RaycastHit& h : hits) {
+    const SceneObject* o = h.object.get();
+    if (o && (!ignored || !isInside(*o, *ignored))) return h;
+  }
+  return std::nullopt;
+}
+
+class GameplayLevelPlacement : public GameplayScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameplayLevelPlacement, StartIsOnTheFloorAndPropsRestOnSurfaces) {
+  load(GetParam());
+  ASSERT_EQ(controller->playingLevelIndex(), GetParam());
+  SceneObject& levelObject = *controller->levels[GetParam()];
+  const Level& l = level(GetParam());
+  engine.frame(1.0 / 60);
+  EXPECT_TRUE(levelObject.activeInHierarchy());
+  ASSERT_TRUE(l.levelsWave[0].waveParent->activeInHierarchy());
+  for (size_t w = 1; w < l.levelsWave.size(); ++w) {
+    EXPECT_FALSE(l.levelsWave[w].waveParent->activeInHierarchy()) << "wave " << w + 1;
+  }
+  // Every wave on at once, to look at all of the level's props.
+  for (const Level::Wave& w : l.levelsWave) w.waveParent->setActive(true);
+  SceneObject& player = find("Player");
+  const glm::vec3 start = l.playerStartPosition->transform().position();
+  EXPECT_EQ(player.transform().position(), start);
+  rh::PhysicsWorld::of(engine).syncTransforms();
+
+  // Standing on the floor or the ground, not on a piece of furniture, with headroom.
+  const auto below =
+      hitIgnoring(engine, rh::Ray{start + glm::vec3(0, 1.7f, 0), {0, -1, 0}}, 3, &player);
+  ASSERT_TRUE(below.has_value()) << "nothing under the start of " << levelObject.name();
+  EXPECT_NEAR(below->point.y, 0.0f, 0.05f) << below->object->name();
+  EXPECT_FALSE(
+      hitIgnoring(engine, rh::Ray{start + glm::vec3(0, 0.2f, 0), {0, 1, 0}}, 1.8f, &player))
+      << "the start of " << levelObject.name() << " is under something";
+
+  forEachInTree(levelObject, [&](SceneObject& prop) {
+    const std::optional<ItemId> kind = taskPropKind(prop);
+    if (!kind) return;
+    const glm::vec3 at = prop.transform().position();
+    // A bulb hangs from the ceiling; everything else stands on its origin.
+    const bool hangs = *kind == ItemId::ceilingBulb;
+    const rh::Ray ray = hangs ? rh::Ray{at - glm::vec3(0, 0.05f, 0), {0, 1, 0}}
+                              : rh::Ray{at + glm::vec3(0, 0.05f, 0), {0, -1, 0}};
+    const auto support = hitIgnoring(engine, ray, 1, &prop);
+    ASSERT_TRUE(support.has_value()) << pathOf(prop) << " floats";
+    EXPECT_NEAR(support->distance, 0.05f, 0.03f)
+        << pathOf(prop) << " is off its support " << pathOf(*support->object);
+  });
+
+  // Played for a few seconds with everything on: characters walk, nothing complains.
+  hud->OnCLickLevelStart();
+  hud->ItemsDialogueClose(hud->ItemsList.get());
+  engine.runFrames(120, 1.0 / 30);
+  EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
+  EXPECT_FALSE(LevelsController::isGameOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, GameplayLevelPlacement, ::testing::Range(0, 12));
+
+// ---- A level played by scripted input ----
+
+class GameplayRun : public GameplayScene {
+ protected:
+  // Quarter seconds add up exactly, so clock ticks fall on known frames.
+  static constexpr double kStep = 0.25;
+
+  void play(const std::string& script) {
+    std::string error;
+    std::optional<rh::InputScript> parsed = rh::InputScript::parse(script, "test script", error);
+    ASSERT_TRUE(parsed.has_value()) << error;
+    rh::InputScriptPlayer::install(engine, std::move(*parsed));
+  }
+  bool isOn(const rh::ObjectRef& o) { return o && o->activeInHierarchy(); }
+};
+
+TEST_F(GameplayRun, TheStartDialogWaitsFrozenUntilItsButtonStartsTheClock) {
+  load(0);
+  play(R"({"frame": 13, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 16, "click": "HUD/ItemsList/CloseButton"})");
+  const int fullTime = level(0).levelTime();
+  engine.runFrames(2, kStep);
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_TRUE(isOn(hud->levelsStartDialog));
+  EXPECT_EQ(hud->startLevelText->text, level(0).LevelStartMessage);
+  for (const rh::ObjectRef& hint : dynamic_cast<LevelTimeTrial&>(level(0)).Indicators) {
+    EXPECT_TRUE(isOn(hint)) << pathOf(*hint);
+  }
+  engine.runFrames(10, kStep);  // frozen: the clock holds
+  EXPECT_EQ(controller->levelsTime, fullTime);
+
+  engine.frame(kStep);  // frame 13: the start button
+  EXPECT_FALSE(isOn(hud->levelsStartDialog));
+  EXPECT_TRUE(isOn(hud->ItemsList));
+  EXPECT_EQ(controller->levelsTime, fullTime - 1) << "the first tick runs at once";
+  engine.runFrames(2, kStep);
+  EXPECT_EQ(engine.timeScale(), 0.0f) << "the task list holds the game until it is closed";
+  EXPECT_EQ(controller->levelsTime, fullTime - 1);
+
+  engine.frame(kStep);  // frame 16: the task list closes and the game runs
+  EXPECT_FALSE(isOn(hud->ItemsList));
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  engine.runFrames(8, kStep);  // two seconds of game time, two more ticks
+  EXPECT_EQ(controller->levelsTime, fullTime - 3);
+  engine.frame(kStep);  // the read-outs follow on the next frame
+  EXPECT_EQ(hud->hudTimeText->text, std::to_string(fullTime - 3));
+  EXPECT_EQ(hud->hudWaveText->text, "1");
+  EXPECT_EQ(hud->hudEnemyText->text, std::to_string(level(0).levelsWave[0].levelsProp));
+  EXPECT_FALSE(log->containsSubstring("Click on")) << "a scripted click missed";
+}
+
+// The top bar's and the pause dialog's buttons, tapped as a player would.
+TEST_F(GameplayRun, TheTopBarPausesChangesQualityAndResumes) {
+  load(3);
+  play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 3, "click": "HUD/ItemsList/CloseButton"}
+{"frame": 5, "click": "HUD/TopBar/PauseButton"}
+{"frame": 6, "click": "HUD/PauseDialog/Panel/LowButton"}
+{"frame": 7, "click": "HUD/PauseDialog/Panel/ResumeButton"}
+{"frame": 8, "click": "HUD/TopBar/TaskListButton"})");
+  engine.runFrames(4, kStep);
+  ASSERT_EQ(engine.timeScale(), 1.0f);
+  engine.frame(kStep);  // pause
+  EXPECT_TRUE(isOn(hud->pauseDialog));
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(hud->sensitivitySlider->value(), 0.5f);
+  engine.frame(kStep);  // low quality
+  EXPECT_EQ(engine.store().getInt("Settings", -1), 0);
+  EXPECT_EQ(hud->LowText->fontSize, UIController::kSelectedLabelSize);
+  EXPECT_EQ(hud->HighText->fontSize, UIController::kLabelSize);
+  engine.frame(kStep);  // resume
+  EXPECT_FALSE(isOn(hud->pauseDialog));
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  engine.frame(kStep);  // the task list again, which holds the game
+  EXPECT_TRUE(isOn(hud->ItemsList));
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_FALSE(log->containsSubstring("Click on")) << "a scripted click missed";
+}
+
+TEST_F(GameplayRun, ATimeTrialLeftToRunOutIsLostForBeingTooSlow) {
+  load(1);
+  ASSERT_EQ(level(1).mode(), LevelMode::TimeTrial);
+  play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 3, "click": "HUD/ItemsList/CloseButton"})");
+  const int seconds = level(1).levelTime();
+  engine.runFrames(3, kStep);  // started on frame 2, running from frame 4
+  ASSERT_EQ(engine.timeScale(), 1.0f);
+  engine.runFrames(4 * (seconds - 1), kStep);
+  EXPECT_FALSE(LevelsController::isGameOver) << "lost a second early";
+  EXPECT_EQ(controller->levelsTime, 0);
+  engine.runFrames(8, kStep);
+  EXPECT_TRUE(LevelsController::isGameOver);
+  EXPECT_EQ(controller->levelsTime, 0);
+  EXPECT_TRUE(isOn(hud->gameOverDialog));
+  EXPECT_EQ(hud->gameOverMessage->text, LevelsController::kOutOfTimeText);
+  EXPECT_FALSE(isOn(hud->levelCompleteDialog));
+  engine.runFrames(8, kStep);
+  EXPECT_EQ(engine.timeScale(), 0.0f) << "the game-over screen freezes the game";
+}
+
+TEST_F(GameplayRun, TheVeryFirstLevelOpensWithTheCutScene) {
+  load(0, /*returning=*/false);
+  engine.frame(0.1);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_FALSE(isOn(hud->cfpPanel));
+  EXPECT_FALSE(isOn(hud->topBarPanel));
+  EXPECT_FALSE(isOn(hud->levelsStartDialog));
+  EXPECT_TRUE(isOn(controller->fadeImage));
+  engine.runFrames(25, 0.1);
+  EXPECT_TRUE(isOn(controller->startCutScene));
+  EXPECT_FALSE(isOn(controller->fadeImage));
+  EXPECT_EQ(engine.store().getInt("FirstCutScene", 0), 1);
+}
+
+}  // namespace
+}  // namespace game

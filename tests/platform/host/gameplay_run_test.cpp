@@ -1,0 +1,124 @@
+// The campaign scene run through the real executable, headless, with saved progress prepared in
+// its data directory and the player's taps given as an input script.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/store/key_value_store.h"
+#include "platform/store/key_value_store_opener.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+RunResult run(const std::string& args) {
+  const std::string command = std::string(RAZEHOLD_BINARY) + " " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+// The start button, then the task list's close button, as a player taps them.
+constexpr const char* kStartAndCloseTasks =
+    "{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
+    "{\"frame\": 8, \"click\": \"HUD/ItemsList/CloseButton\"}\n";
+
+class GameplayHeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/razehold-gameplay-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Saved progress of a player who has seen the opening cut-scene and plays `level` next.
+  void returningPlayer(int level) {
+    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_);
+    ASSERT_TRUE(store->persistent());
+    store->setInt("FirstCutScene", 1);
+    store->setInt("CurrentLevel", level);
+    ASSERT_TRUE(store->save());
+  }
+
+  int storedInt(const std::string& key, int fallback) {
+    return rh::openKeyValueStore(dir_)->getInt(key, fallback);
+  }
+
+  // Runs the campaign scene for `frames` frames of `dt` seconds with the given taps; returns
+  // the log file's text.
+  std::string play(int frames, double dt, const std::string& taps) {
+    const std::string script = dir_ + "/taps.jsonl";
+    std::ofstream(script) << taps;
+    const std::string logFile = dir_ + "/run.log";
+    const RunResult r = run("--headless --scene Gameplay --seed 5 --frames " +
+                            std::to_string(frames) + " --dt " + std::to_string(dt) +
+                            " --data-dir " + dir_ + " --log " + logFile + " --input " + script);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(GameplayHeadlessRun, StartsTheStoredLevelAndTheStartButtonOpensTheTaskList) {
+  returningPlayer(2);
+  const std::string log = play(40, 0.1, kStartAndCloseTasks);
+  EXPECT_NE(log.find("Loading scene \"Gameplay\""), std::string::npos) << log;
+  EXPECT_EQ(linesStartingWith(log, "[error]"), std::vector<std::string>{}) << log;
+  // Each tap found its button, on top and interactable. The close button is only there once
+  // the start button has opened the task list.
+  EXPECT_EQ(log.find("Click on"), std::string::npos) << log;
+  EXPECT_EQ(log.find("to click"), std::string::npos) << log;
+  EXPECT_NE(log.find("finished at frame 8"), std::string::npos) << log;
+  EXPECT_EQ(storedInt("CurrentLevel", -1), 2) << "starting a level leaves the progress alone";
+  EXPECT_EQ(storedInt("IsFirstTime", -1), 0);
+}
+
+TEST_F(GameplayHeadlessRun, AStoredLevelPastTheLastReplaysTheLastLevel) {
+  returningPlayer(12);
+  const std::string log = play(5, 0.1, "");
+  EXPECT_NE(log.find("replaying the last level, level 11"), std::string::npos) << log;
+  EXPECT_EQ(linesStartingWith(log, "[error]"), std::vector<std::string>{}) << log;
+  EXPECT_EQ(storedInt("CurrentLevel", -1), 11);
+}
+
+// Level 1 is a 90 second time trial; 100 s after the start it has been lost for being slow.
+// The HUD's game-over screen does not write its reason to the log yet, so this stays off
+// until it does (the same run is checked in-process by GameplayRun).
+TEST_F(GameplayHeadlessRun, DISABLED_ATimeTrialLeftToRunOutLogsWhyItWasLost) {
+  returningPlayer(0);
+  const std::string log = play(1000, 0.1, kStartAndCloseTasks);
+  EXPECT_EQ(linesStartingWith(log, "[error]"), std::vector<std::string>{}) << log;
+  EXPECT_NE(log.find("You Need To Be More Fast"), std::string::npos) << log;
+}
+
+}  // namespace
