@@ -1,5 +1,6 @@
 #include "game_registry.h"
 
+#include "ads/ads_manager.h"
 #include "level/level.h"
 #include "level/level_hooks.h"
 #include "level/levels_controller.h"
@@ -22,6 +23,7 @@ namespace rh {
 
 // Every game component type is named here so scene files can use it.
 void registerGameComponents() {
+  ComponentRegistry::add<game::AdsManager>("AdsManager");
   ComponentRegistry::add<game::GenericPopup>("GenericPopup");
   ComponentRegistry::add<game::Level>("Level");
   ComponentRegistry::add<game::LevelTimeTrial>("LevelTimeTrial");

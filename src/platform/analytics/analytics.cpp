@@ -1,0 +1,34 @@
+#include "platform/analytics/analytics.h"
+
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace rh {
+
+Analytics& Analytics::of(Engine& engine) {
+  if (Analytics* a = engine.findSystem<Analytics>()) return *a;
+  auto made = std::make_unique<Analytics>();
+  Analytics& ref = *made;
+  engine.addSystem(std::move(made));
+  return ref;
+}
+
+void Analytics::openIn(const std::optional<std::string>& dataDir) {
+  log_.emplace(AnalyticsLog::inDataDir(dataDir));
+}
+
+bool Analytics::logEvent(std::string_view name) {
+  if (!log_) {
+    Log::info("Analytics: no log was opened; events are kept in memory");
+    log_.emplace();
+  }
+  return log_->logEvent(name);
+}
+
+std::vector<AnalyticsEvent> Analytics::events() const {
+  return log_ ? log_->events() : std::vector<AnalyticsEvent>{};
+}
+
+}  // namespace rh
