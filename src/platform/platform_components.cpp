@@ -1,5 +1,6 @@
 #include "platform/platform_components.h"
 
+#include "platform/appearance/register.h"
 #include "platform/cloud/register.h"
 #include "platform/house/register.h"
 #include "platform/character/register.h"
@@ -19,6 +20,7 @@ void registerPlatformComponents() {
     registerCharacterComponents();
     registerHouseComponents();
     registerCloudComponents();
+    registerAppearanceComponents();
     return true;
   }();
   (void)once;
