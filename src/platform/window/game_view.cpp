@@ -1,0 +1,133 @@
+#include "platform/window/game_view.h"
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/ui/screen.h"
+#include "platform/window/gl_window.h"
+#include "platform/window/ring_log_sink.h"
+#include "platform/window/screenshot.h"
+
+namespace rh {
+
+GameView::GameView(GlWindow& window, Engine& engine, std::shared_ptr<RingLogSink> log)
+    : window_(window),
+      engine_(engine),
+      scene_(textures_),
+      ui_(textures_, fonts_),
+      input_(engine),
+      inspector_(window, engine, std::move(log)) {}
+
+GameView::~GameView() {
+  if (relativeMouse_) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+bool GameView::init(std::string& error) {
+  const char* header = window_.shaderHeader();
+  if (!scene_.init(header, error) || !ui_.init(header, error)) return false;
+  std::string fontProblem;
+  // Without fonts the game still runs; its texts are just not drawn.
+  if (!fonts_.loadDefaultFonts(engine_.assetsDir(), fontProblem)) {
+    Log::error("Text will not be drawn: " + fontProblem);
+  }
+  syncScreen();
+  const std::string glErrors = gl::drainErrors();
+  if (!glErrors.empty()) Log::warning("Renderer: OpenGL errors while starting: " + glErrors);
+  return true;
+}
+
+glm::ivec2 GameView::size() const {
+  return window_.drawableSize();
+}
+
+WindowGeometry GameView::geometry() const {
+  return {window_.windowSize(), window_.drawableSize()};
+}
+
+void GameView::syncScreen() {
+  const glm::ivec2 s = size();
+  Screen& screen = Screen::of(engine_);
+  if (screen.width() != s.x || screen.height() != s.y) screen.setSize(s.x, s.y);
+}
+
+void GameView::setAppPaused(bool paused) {
+  if (engine_.appPaused() != paused) engine_.setAppPaused(paused);
+}
+
+void GameView::applyMouseMode() {
+  const bool wanted = input_.mouseCaptured();
+  if (wanted == relativeMouse_) return;
+  relativeMouse_ = wanted;
+  // Not every video driver can capture (the offscreen one cannot); the game works without it.
+  SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+}
+
+void GameView::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setAppPaused(true);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setAppPaused(false);
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreen();
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setAppPaused(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) setAppPaused(false);
+      break;
+    default:
+      break;
+  }
+  if (inspector_.takeEvent(e)) return;
+  switch (input_.handle(e, geometry())) {
+    case HostAction::ToggleInspector:
+      input_.setCaptureAllowed(!inspector_.setOpen(!inspector_.isOpen()));
+      break;
+    case HostAction::ToggleFullscreen:
+      window_.setFullscreen(!window_.fullscreen());
+      break;
+    case HostAction::None:
+      break;
+  }
+}
+
+bool GameView::pumpEvents() {
+  input_.update();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  applyMouseMode();
+  return !closed_;
+}
+
+void GameView::prepare() {
+  syncScreen();
+  scene_.prepare(engine_, size());
+  ui_.prepare(engine_);
+}
+
+void GameView::submit() {
+  const glm::ivec2 s = size();
+  scene_.submit();
+  ui_.submit(s);
+}
+
+void GameView::drawInspector() {
+  inspector_.draw({&frameTimes_, &scene_.stats(), &ui_.stats()});
+}
+
+void GameView::finish() {
+  glFinish();
+}
+
+void GameView::present() {
+  window_.swap();
+}
+
+void GameView::readPixels(std::vector<uint8_t>& rgba) const {
+  const glm::ivec2 s = size();
+  readFramebuffer(s.x, s.y, rgba);
+}
+
+}  // namespace rh

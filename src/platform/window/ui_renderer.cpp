@@ -1,0 +1,268 @@
+#include "platform/window/ui_renderer.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/window/ui_geometry.h"
+
+namespace rh {
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in float aAlphaOnly;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColour;
+out float vAlphaOnly;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  vAlphaOnly = aAlphaOnly;
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in float vAlphaOnly;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColour = vAlphaOnly > 0.5 ? vec4(vColour.rgb, vColour.a * t.r) : vColour * t;
+}
+)";
+
+const void* offset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+// Texture coordinates of a region given bottom-up (x, y, width, height in 0..1), for pixel rows
+// stored top down.
+void regionUv(const glm::vec4& region, glm::vec2& uvMin, glm::vec2& uvMax) {
+  uvMin = {region.x, 1.0f - region.y};
+  uvMax = {region.x + region.z, 1.0f - (region.y + region.w)};
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(GpuTextureCache& textures, FontAtlas& fonts)
+    : textures_(textures), fonts_(fonts) {}
+
+UiRenderer::~UiRenderer() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+  if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
+}
+
+bool UiRenderer::init(const char* header, std::string& error) {
+  if (!program_.build("UI shader", header, kVertex, kFragment, error)) return false;
+  screenSize_ = program_.uniform("uScreenSize");
+  texture_ = program_.uniform("uTexture");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, colour)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        offset(offsetof(Vertex, alphaOnly)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // UI images must not wrap: a texture that also tiles on meshes (repeat) would bleed its
+  // opposite edge into an image's border.
+  glGenSamplers(1, &clampSampler_);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  vertices_.reserve(6 * 2048);
+  batches_.reserve(128);
+  glyphQuads_.reserve(1024);
+  codePoints_.reserve(256);
+  return true;
+}
+
+void UiRenderer::useTexture(GLuint texture) {
+  const GLsizei at = static_cast<GLsizei>(vertices_.size());
+  if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, at, 0});
+}
+
+void UiRenderer::addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+  useTexture(texture);
+  vertices_.push_back(a);
+  vertices_.push_back(b);
+  vertices_.push_back(c);
+  batches_.back().count += 3;
+}
+
+void UiRenderer::addQuad(GLuint texture, const ScreenRect& r, glm::vec2 uvMin, glm::vec2 uvMax,
+                         glm::vec4 colour, float alphaOnly) {
+  if (r.width <= 0.0f || r.height <= 0.0f || colour.a <= 0.0f) return;
+  const Vertex bl{{r.x, r.y}, uvMin, colour, alphaOnly};
+  const Vertex br{{r.x + r.width, r.y}, {uvMax.x, uvMin.y}, colour, alphaOnly};
+  const Vertex tr{{r.x + r.width, r.y + r.height}, uvMax, colour, alphaOnly};
+  const Vertex tl{{r.x, r.y + r.height}, {uvMin.x, uvMax.y}, colour, alphaOnly};
+  addTriangle(texture, bl, br, tr);
+  addTriangle(texture, bl, tr, tl);
+}
+
+void UiRenderer::addImage(const UiDrawItem& item, const Image& image, glm::vec4 colour) {
+  const Sprite* sprite = image.sprite.get();
+  const GLuint texture = textures_.get(sprite ? sprite->texture : nullptr);
+  glm::vec4 region = sprite ? sprite->rect : glm::vec4(0, 0, 1, 1);
+  const ScreenRect& full = item.rect;
+  if (image.imageType == ImageType::Filled && image.fillMethod == FillMethod::Radial360) {
+    std::array<glm::vec2, 6> outline;
+    const int n = radialFillOutline(full, image.fillAmount(), outline);
+    if (n < 2 || colour.a <= 0.0f) return;
+    glm::vec2 uvMin, uvMax;
+    regionUv(region, uvMin, uvMax);
+    auto vertexAt = [&](glm::vec2 p) {
+      const glm::vec2 t((p.x - full.x) / full.width, (p.y - full.y) / full.height);
+      return Vertex{p, uvMin + (uvMax - uvMin) * t, colour, 0.0f};
+    };
+    const Vertex centre = vertexAt(full.centre());
+    for (int i = 0; i + 1 < n; ++i) {
+      addTriangle(texture, centre, vertexAt(outline[i]), vertexAt(outline[i + 1]));
+    }
+    return;
+  }
+  const ScreenRect r = image.filledRect(full);
+  // A linear fill shows the matching part of the sprite rather than squashing all of it.
+  if (full.width > 0.0f) region.z *= r.width / full.width;
+  if (full.height > 0.0f) region.w *= r.height / full.height;
+  glm::vec2 uvMin, uvMax;
+  regionUv(region, uvMin, uvMax);
+  addQuad(texture, r, uvMin, uvMax, colour, 0.0f);
+}
+
+void UiRenderer::addRawImage(const UiDrawItem& item, const RawImage& raw, glm::vec4 colour) {
+  glm::vec2 uvMin, uvMax;
+  regionUv(raw.uvRect, uvMin, uvMax);
+  addQuad(textures_.get(raw.texture), item.rect, uvMin, uvMax, colour, 0.0f);
+}
+
+void UiRenderer::addText(const UiDrawItem& item, const Text& text, glm::vec4 colour) {
+  if (text.text.empty() || colour.a <= 0.0f) return;
+  if (!text.fontName.empty()) noteFontName(text.fontName);
+  codePoints_.clear();
+  text.codePoints(codePoints_);
+  // Font sizes are in the element's layout units, like its rect.
+  const float unitScale = std::abs(uiFrameOf(text.object()).unitScale.y);
+  const int pixelSize =
+      static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unitScale));
+  if (pixelSize <= 0) return;
+  glyphQuads_.clear();
+  layout_.layout(fonts_, codePoints_, item.rect, pixelSize, text.alignment, glyphQuads_);
+  for (const GlyphQuad& q : glyphQuads_) {
+    addQuad(atlasTexture_, q.rect, {q.u0, q.v1}, {q.u1, q.v0}, colour, 1.0f);
+  }
+  stats_.glyphs += static_cast<int>(glyphQuads_.size());
+}
+
+void UiRenderer::noteFontName(const std::string& name) {
+  for (const std::string& said : unknownFonts_) {
+    if (said == name) return;
+  }
+  unknownFonts_.push_back(name);
+  Log::info("Text: font \"" + name + "\" is not available; drawing with the default fonts");
+}
+
+void UiRenderer::uploadAtlas() {
+  int first = 0, end = 0;
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!atlasAllocated_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, fonts_.pixels());
+    atlasAllocated_ = true;
+    fonts_.takeDirtyRows(first, end);
+    return;
+  }
+  if (!fonts_.takeDirtyRows(first, end)) return;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, end - first, GL_RED,
+                  GL_UNSIGNED_BYTE,
+                  fonts_.pixels() + static_cast<size_t>(first) * FontAtlas::kSize);
+}
+
+void UiRenderer::prepare(Engine& engine) {
+  stats_ = {};
+  vertices_.clear();
+  batches_.clear();
+  drawList_.build(engine);
+  for (const UiDrawItem& item : drawList_.items()) {
+    glm::vec4 colour = item.colour;
+    if (const Button* b = item.graphic->object().getComponent<Button>(); b && b->isPressed()) {
+      colour = glm::vec4(glm::vec3(colour) * kPressedShade, colour.a);
+    }
+    if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+      addImage(item, *image, colour);
+    } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
+      addText(item, *text, colour);
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
+      addRawImage(item, *raw, colour);
+    }
+    ++stats_.items;
+  }
+}
+
+void UiRenderer::submit(glm::ivec2 size) {
+  if (vertices_.empty()) return;
+
+  uploadAtlas();
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > vertexCapacity_) vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  glUniform2f(screenSize_, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1i(texture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, clampSampler_);
+  glBindVertexArray(vao_);
+  for (const Batch& b : batches_) {
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++stats_.drawCalls;
+  }
+  glBindVertexArray(0);
+  glBindSampler(0, 0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace rh

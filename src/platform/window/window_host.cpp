@@ -1,0 +1,152 @@
+#include "platform/window/window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/host/headless_host.h"
+#include "platform/log/log.h"
+#include "platform/media/audio_system.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/screen.h"
+#include "platform/window/frame_times.h"
+#include "platform/window/game_view.h"
+#include "platform/window/gl_window.h"
+#include "platform/window/ring_log_sink.h"
+#include "platform/window/screenshot.h"
+#include "platform/window/sdl_audio_device.h"
+
+namespace rh {
+namespace {
+
+constexpr double kLongestFrame = 0.1;
+
+double secondsSince(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void installSound(Engine& engine) {
+  std::string error;
+  if (auto device = SdlAudioDevice::open(error)) {
+    Log::info("Sound: " + std::to_string(device->sampleRate()) + " Hz, " +
+              std::to_string(device->channels()) + " channel(s)");
+    AudioSystem::of(engine).setDevice(std::move(device));
+  } else {
+    Log::warning("Sound: " + error + "; the game plays silently");
+  }
+}
+
+}  // namespace
+
+int runWindowed(const HostOptions& options, const std::function<void()>& registerGame,
+                const std::function<void(Engine&)>& installAutoplay) {
+  WindowConfig config;
+  config.width = options.width;
+  config.height = options.height;
+  config.fullscreen = options.fullscreen;
+  config.offscreen = options.headless;
+  config.vsync = !options.benchmark && !options.headless;
+  std::string error;
+  std::unique_ptr<GlWindow> window = GlWindow::open(config, error);
+  if (!window) {
+    std::fprintf(stderr, "razehold: cannot open a window: %s\n", error.c_str());
+    if (!options.headless) {
+      std::fprintf(stderr, "razehold: without a display, run with --headless\n");
+    }
+    return 1;
+  }
+  auto log = std::make_shared<RingLogSink>();
+  Log::addSink(log);
+
+  const auto prepare = [&](Engine& engine) {
+    // The log has its sinks from here on.
+    Log::info("Window: " + window->description());
+    const glm::ivec2 size = window->drawableSize();
+    Screen::of(engine).setSize(size.x, size.y);
+    if (!options.headless) installSound(engine);
+  };
+  StartedGame game = startGame(options, registerGame, prepare, installAutoplay);
+  if (!game.engine) return game.exitCode;
+  Engine& engine = *game.engine;
+
+  GameView view(*window, engine, log);
+  if (!view.init(error)) {
+    std::fprintf(stderr, "razehold: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+
+  const bool fixedStep = options.headless || options.benchmark;
+  const int64_t frameLimit =
+      options.frames ? *options.frames : (options.benchmark ? kDefaultBenchmarkFrames : -1);
+  FrameTimes benchmark(static_cast<size_t>(std::max<int64_t>(frameLimit, 1)));
+  std::vector<uint8_t> pixels;
+  int exitCode = 0;
+  int64_t frames = 0;
+  bool quitNoted = false;
+  Uint64 previous = SDL_GetPerformanceCounter();
+  for (;;) {
+    if (frameLimit >= 0 && frames >= frameLimit) break;
+    if (engine.quitRequested()) {
+      if (!options.benchmark) break;
+      // A benchmark measures a set number of frames; the scene just goes on.
+      if (!quitNoted) {
+        Log::info("Benchmark: the game asked to quit at frame " + std::to_string(frames) +
+                  "; timing goes on");
+        quitNoted = true;
+      }
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (!view.pumpEvents()) break;
+    const double elapsed =
+        static_cast<double>(start - previous) / static_cast<double>(SDL_GetPerformanceFrequency());
+    previous = start;
+    engine.frame(fixedStep ? options.dt : std::clamp(elapsed, 0.0, kLongestFrame));
+    ++frames;
+    view.draw();
+    if (options.screenshot && frames == options.atFrame) {
+      view.readPixels(pixels);
+      const glm::ivec2 size = view.size();
+      if (!writePng(*options.screenshot, size.x, size.y, pixels, error)) {
+        std::fprintf(stderr, "razehold: %s\n", error.c_str());
+        exitCode = 2;
+        break;
+      }
+      Log::info("Screenshot of frame " + std::to_string(frames) + " written to " +
+                *options.screenshot);
+      if (options.headless && !options.frames && !options.benchmark) break;
+    }
+    view.drawInspector();
+    if (options.benchmark) view.finish();
+    view.present();
+    const double took = secondsSince(start);
+    view.recordFrameTime(took);
+    if (options.benchmark) benchmark.add(took);
+  }
+
+  if (options.screenshot && frames < options.atFrame && exitCode == 0) {
+    std::fprintf(stderr,
+                 "razehold: the run ended at frame %lld, before the screenshot at frame %lld\n",
+                 static_cast<long long>(frames), static_cast<long long>(options.atFrame));
+    exitCode = 1;
+  }
+  if (options.benchmark && benchmark.count() > 0) {
+    const glm::ivec2 size = view.size();
+    std::printf(
+        "Benchmark: scene \"%s\", %zu frames at %d x %d on %s\n"
+        "Benchmark: median frame time %.3f ms (mean %.3f ms, 95th percentile %.3f ms, "
+        "slowest %.3f ms)\n",
+        engine.activeScene().name.c_str(), benchmark.count(), size.x, size.y,
+        window->rendererName().c_str(), benchmark.median() * 1e3, benchmark.mean() * 1e3,
+        benchmark.percentile(0.95) * 1e3, benchmark.max() * 1e3);
+    std::fflush(stdout);
+  }
+  engine.store().save();
+  Log::info(std::string(options.headless ? "Offscreen" : "Window") + " run ended after " +
+            std::to_string(frames) + " frames");
+  return exitCode;
+}
+
+}  // namespace rh

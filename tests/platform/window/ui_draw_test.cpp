@@ -1,0 +1,143 @@
+// The UI drawn over the world on the offscreen driver: text where a Text is (Latin and Chinese),
+// images with fills, canvas group alpha, and the draw order.
+
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/raw_image.h"
+#include "window_test_support.h"
+
+namespace rh::window_test {
+namespace {
+
+class UiDraw : public WindowTest {
+ protected:
+  // A black backdrop over the whole screen, so anything drawn on it shows.
+  SceneObject& backdrop() {
+    SceneObject& canvas = addCanvas();
+    SceneObject& panel = addElement(engine(), canvas, "Backdrop", 0, 0, kWidth, kHeight);
+    panel.addComponent<Image>()->colour = {0, 0, 0, 1};
+    return canvas;
+  }
+  Text& addText(SceneObject& canvas, const char* text, float x, float y, float w, float h) {
+    SceneObject& o = addElement(engine(), canvas, "Label", x, y, w, h);
+    Text* t = o.addComponent<Text>();
+    t->text = text;
+    t->fontSize = 32;
+    t->alignment = TextAlignment::MiddleCenter;
+    return *t;
+  }
+  // Pixels brighter than mid grey in [x0, x1) x [y0, y1).
+  int brightPixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += pixel(x, y).r > 128 ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(UiDraw, TextDrawsGlyphPixelsInsideItsRectOnly) {
+  struct Case {
+    const char* text;
+  };
+  for (const Case& c : {Case{"Razehold"}, Case{"拆房子"}}) {
+    engine().loadSceneFromText("Empty", R"({"objects": []})");
+    SceneObject& canvas = backdrop();
+    addText(canvas, c.text, 100, 100, 160, 60);
+    renderFrame();
+    EXPECT_GT(brightPixels(100, 100, 260, 160), 150) << c.text;
+    EXPECT_EQ(brightPixels(0, 0, kWidth, 95), 0) << c.text << ": below the rect";
+    EXPECT_EQ(brightPixels(0, 165, kWidth, kHeight), 0) << c.text << ": above the rect";
+    EXPECT_EQ(brightPixels(0, 0, 95, kHeight), 0) << c.text << ": left of the rect";
+    EXPECT_GT(view().uiStats().glyphs, 0);
+  }
+}
+
+TEST_F(UiDraw, TextFollowsItsColourAndNothingIsDrawnForAnEmptyString) {
+  SceneObject& canvas = backdrop();
+  Text& label = addText(canvas, "", 0, 0, kWidth, kHeight);
+  renderFrame();
+  EXPECT_EQ(brightPixels(0, 0, kWidth, kHeight), 0);
+  label.text = "HHHH";
+  label.colour = {0, 1, 0, 1};
+  renderFrame();
+  int green = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb p = pixel(x, y);
+      green += p.g > 200 && p.r < 30 && p.b < 30 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(green, 100);
+}
+
+TEST_F(UiDraw, ImagesFillTheirRectByTypeAndTheGroupAlphaFadesThem) {
+  SceneObject& canvas = backdrop();
+  SceneObject& bar = addElement(engine(), canvas, "Bar", 0, 0, 200, 40);
+  Image* fill = bar.addComponent<Image>();
+  fill->colour = {1, 0, 0, 1};
+  fill->imageType = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->setFillAmount(0.25f);
+  SceneObject& ring = addElement(engine(), canvas, "Ring", 200, 100, 100, 100);
+  Image* radial = ring.addComponent<Image>();
+  radial->colour = {0, 0, 1, 1};
+  radial->imageType = ImageType::Filled;
+  radial->fillMethod = FillMethod::Radial360;
+  radial->setFillAmount(0.25f);
+  SceneObject& faded = addElement(engine(), canvas, "Faded", 0, 200, 40, 40);
+  faded.addComponent<Image>()->colour = {1, 1, 1, 1};
+  faded.addComponent<CanvasGroup>()->alpha = 0.5f;
+  renderFrame();
+
+  EXPECT_EQ(pixel(10, 20), toRgb({1, 0, 0}));
+  EXPECT_EQ(pixel(45, 20), toRgb({1, 0, 0}));
+  EXPECT_EQ(pixel(55, 20), toRgb({0, 0, 0})) << "a quarter of 200 pixels is filled";
+  // A quarter turn clockwise from the top: the top-right quarter of the ring only.
+  EXPECT_EQ(pixel(275, 175), toRgb({0, 0, 1}));
+  EXPECT_EQ(pixel(225, 175), toRgb({0, 0, 0}));
+  EXPECT_EQ(pixel(275, 125), toRgb({0, 0, 0}));
+  EXPECT_TRUE(near(pixel(20, 220), toRgb({0.5f, 0.5f, 0.5f})));
+}
+
+TEST_F(UiDraw, SpritesAndRawImagesShowTheirRegionTheRightWayUp) {
+  SceneObject& canvas = backdrop();
+  const auto texture = quadrantTexture();
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = texture;
+  sprite->rect = {0.0f, 0.0f, 0.5f, 0.5f};  // the bottom-left texel
+  SceneObject& a = addElement(engine(), canvas, "Sprite", 0, 0, 60, 60);
+  a.addComponent<Image>()->sprite = sprite;
+  SceneObject& b = addElement(engine(), canvas, "Raw", 100, 0, 60, 60);
+  RawImage* raw = b.addComponent<RawImage>();
+  raw->texture = texture;
+  raw->uvRect = {0.5f, 0.5f, 0.5f, 0.5f};  // the top-right texel
+  SceneObject& c = addElement(engine(), canvas, "Whole", 200, 0, 60, 60);
+  c.addComponent<RawImage>()->texture = texture;
+  renderFrame();
+  // Pixel centres lie a little off the texel's, so filtering blends in a few levels.
+  EXPECT_TRUE(near(pixel(30, 30), toRgb({0, 0, 1}), 8));
+  EXPECT_TRUE(near(pixel(130, 30), toRgb({0, 1, 0}), 8));
+  // The whole texture: each corner its own texel's colour, with nothing of the opposite edge
+  // wrapped in.
+  EXPECT_TRUE(near(pixel(203, 57), toRgb({1, 0, 0}), 8));
+  EXPECT_TRUE(near(pixel(257, 57), toRgb({0, 1, 0}), 8));
+  EXPECT_TRUE(near(pixel(203, 3), toRgb({0, 0, 1}), 8));
+  EXPECT_TRUE(near(pixel(257, 3), toRgb({1, 1, 1}), 8));
+}
+
+TEST_F(UiDraw, LaterItemsDrawOverEarlierOnesAndAHigherCanvasOverALowerOne) {
+  SceneObject& low = addCanvas();
+  SceneObject& high = addCanvas();
+  high.getComponent<Canvas>()->sortOrder = 1;
+  // Created first, but on the higher canvas.
+  addElement(engine(), high, "Top", 0, 0, 50, 50).addComponent<Image>()->colour = {0, 1, 0, 1};
+  addElement(engine(), low, "Under", 0, 0, 100, 100).addComponent<Image>()->colour = {1, 0, 0, 1};
+  addElement(engine(), low, "Over", 80, 80, 40, 40).addComponent<Image>()->colour = {0, 0, 1, 1};
+  renderFrame();
+  EXPECT_EQ(pixel(10, 10), toRgb({0, 1, 0}));
+  EXPECT_EQ(pixel(70, 70), toRgb({1, 0, 0}));
+  EXPECT_EQ(pixel(90, 90), toRgb({0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace rh::window_test

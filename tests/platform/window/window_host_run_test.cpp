@@ -1,0 +1,99 @@
+// Runs the real executable on the offscreen driver, as CI does: a headless screenshot of a
+// scene, a benchmark, and the errors of such runs.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+class WindowHostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/razehold-window-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    // A private assets folder: one scene with a camera, a red box in the middle and a sky.
+    std::filesystem::create_directories(dir_ + "/assets/scenes");
+    std::filesystem::create_directories(dir_ + "/assets/materials/test");
+    std::ofstream(dir_ + "/assets/build.json") << R"(["Shot"])";
+    std::ofstream(dir_ + "/assets/materials/test/Red.json")
+        << R"({"color": "#FF0000", "shader": "Unlit"})";
+    std::ofstream(dir_ + "/assets/materials/test/Sky.json")
+        << R"({"color": "#3366CC", "shader": "Skybox"})";
+    std::ofstream(dir_ + "/assets/scenes/Shot.json") << R"({"objects": [
+      {"name": "Settings", "components": [{"type": "SceneRenderSettings", "fields": {"skybox": "test/Sky"}}]},
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -5],
+       "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+                                     {"type": "MeshRenderer", "fields": {"materials": ["test/Red"]}}]}
+    ]})";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  RunResult run(const std::string& args) const {
+    const std::string command = "RAZEHOLD_ASSETS_DIR=" + dir_ + "/assets " +
+                                std::string(RAZEHOLD_BINARY) + " " + args + " --data-dir " + dir_ +
+                                "/data 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(WindowHostRun, AHeadlessScreenshotShowsTheScene) {
+  const std::string png = dir_ + "/shot.png";
+  const RunResult r =
+      run("--headless --scene Shot --width 200 --height 100 --screenshot " + png + " --at-frame 2");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Screenshot of frame 2"), std::string::npos) << r.output;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << "not a PNG: " << png;
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 100);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(100, 50), (std::array<int, 3>{255, 0, 0})) << "the box in the middle";
+  EXPECT_EQ(at(3, 3), (std::array<int, 3>{0x33, 0x66, 0xCC})) << "the sky in a corner";
+  stbi_image_free(pixels);
+}
+
+TEST_F(WindowHostRun, ABenchmarkPrintsTheMedianFrameTime) {
+  const RunResult r =
+      run("--headless --scene Shot --width 160 --height 90 --benchmark --frames 30");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("30 frames at 160 x 90"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("median frame time"), std::string::npos) << r.output;
+}
+
+TEST_F(WindowHostRun, ScreenshotFailuresExitWithAReason) {
+  const RunResult unwritable =
+      run("--headless --scene Shot --screenshot " + dir_ + "/no/such/dir/shot.png");
+  EXPECT_EQ(unwritable.exitCode, 2) << unwritable.output;
+  EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
+  const RunResult badScene = run("--headless --scene Nowhere --screenshot " + dir_ + "/a.png");
+  EXPECT_EQ(badScene.exitCode, 1) << badScene.output;
+}
+
+}  // namespace
