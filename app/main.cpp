@@ -7,6 +7,8 @@
 #include "game_registry.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/host_options.h"
+#include "platform/window/window_host.h"
+#include "player/autopilot.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     std::printf("razehold %s\n", RAZEHOLD_VERSION);
     return 0;
   }
-  // The window host is not built yet: every run is headless for now.
-  return rh::runHeadless(options, rh::registerGameComponents);
+  // A window, or the offscreen renderer for headless screenshots and benchmarks; a plain
+  // headless run draws nothing at all.
+  if (options.draws()) {
+    return rh::runWindowed(options, rh::registerGameComponents, game::installAutopilot);
+  }
+  return rh::runHeadless(options, rh::registerGameComponents, game::installAutopilot);
 }

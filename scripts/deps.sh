@@ -8,6 +8,11 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev
   libsdl2-dev libcurl4-openssl-dev
+  # The window: OpenGL / OpenGL ES headers and EGL (SDL's offscreen driver draws through it),
+  # Mesa's drivers including the llvmpipe software renderer (screenshots and tests without a
+  # GPU or display), Dear ImGui for the debug inspector, and the fonts UI text is drawn with.
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
+  libimgui-dev fonts-dejavu-core fonts-wqy-microhei
   clang-format
 )
 

@@ -1,6 +1,8 @@
 #include "game_registry.h"
 
 #include "ads/ads_manager.h"
+#include "level/auto_hide.h"
+#include "level/cut_scene_player.h"
 #include "level/level.h"
 #include "level/level_hooks.h"
 #include "level/levels_controller.h"
@@ -10,14 +12,21 @@
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
 #include "world/chunked_prop.h"
+#include "world/controls_on.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
 #include "world/exploding_object.h"
 #include "world/fracturing_object.h"
 #include "world/kill_volume.h"
 #include "world/metal_barrel.h"
+#include "world/pedestrian_spawner.h"
 #include "world/pickupable.h"
+#include "world/police_way_path.h"
 #include "world/prop_hit_handling.h"
+#include "world/rag_doll.h"
+#include "world/rotate.h"
+#include "world/spawn_police.h"
+#include "world/thief_animator.h"
 
 namespace rh {
 
@@ -30,6 +39,9 @@ void registerGameComponents() {
   ComponentRegistry::add<game::LevelFreeTime>("LevelFreeTime");
   ComponentRegistry::add<game::LevelsController>("LevelsController");
   ComponentRegistry::add<game::UIController>("UIController");
+  ComponentRegistry::add<game::CutScenePlayer>("CutScenePlayer");
+  ComponentRegistry::add<game::AutoHide>("AutoHide");
+  ComponentRegistry::add<game::ControlsOn>("ControlsOn");
   ComponentRegistry::add<game::destruction>("destruction");
   ComponentRegistry::add<game::MetalBarrel>("MetalBarrel");
   ComponentRegistry::add<game::CorridorLamp>("CorridorLamp");
@@ -41,8 +53,15 @@ void registerGameComponents() {
   ComponentRegistry::add<game::Pickupable>("Pickupable");
   ComponentRegistry::add<game::BounceCounter>("BounceCounter");
   ComponentRegistry::add<game::DESTROYER>("DESTROYER");
+  ComponentRegistry::add<game::SpawnPolice>("SpawnPolice");
+  ComponentRegistry::add<game::PoliceWayPath>("PoliceWayPath");
+  ComponentRegistry::add<game::ThiefAnimator>("ThiefAnimator");
+  ComponentRegistry::add<game::SPAWNER>("SPAWNER");
+  ComponentRegistry::add<game::RagDoll>("RagDoll");
+  ComponentRegistry::add<game::Rotate>("Rotate");
   game::installLevelHooks();
   game::installPropHitHandling();  // after the level hooks, so it keeps any hit handler they set
+  game::installPoliceCalls();
 }
 
 }  // namespace rh

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "level/ui_controller.h"
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
@@ -230,8 +231,7 @@ void LevelsController::onFirstFrame() {
   rh::KeyValueStore& store = engine().store();
   if (!store.has(kFirstCutSceneKey)) {
     // The very first level ever played opens with the cut-scene; its last object brings the
-    // HUD back (UIController::GUIOn). The banner advert is hidden here too once the ad service
-    // exists (it is not part of the game yet).
+    // HUD and the banner back (ControlsOn).
     store.setInt(kFirstCutSceneKey, 1);
     // The cut-scene plays at normal speed. The HUD normally chose 1 already; it chose 0 when
     // it saw the key before isClearStore deleted it, which would freeze the cut-scene for good.
@@ -239,6 +239,7 @@ void LevelsController::onFirstFrame() {
     if (UIController* h = hud("hide the HUD for the opening cut-scene")) h->GUIOff();
     if (fadeImage) fadeImage->setActive(true);
     startSequence(startCutscenefn());
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideBanner();
     return;
   }
   if (Level* level = currentLevel.get()) {

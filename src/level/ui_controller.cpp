@@ -51,6 +51,7 @@ UIController::UIController() {
   });
   defineOperation("OnCLickPause", &UIController::OnCLickPause);
   defineOperation("OnCLickUnPause", &UIController::OnCLickUnPause);
+  defineOperation("OnChangeSensitivity", &UIController::OnChangeSensitivity);
   defineOperation("GUIOff", &UIController::GUIOff);
   defineOperation("GUIOn", &UIController::GUIOn);
   defineOperation("timeZero", &UIController::timeZero);
@@ -139,6 +140,14 @@ void UIController::onEnabled() {
   engine().setTimeScale(waitForStart ? 0.0f : 1.0f);
 }
 
+void UIController::onFirstFrame() {
+  // Only a stored choice: without one the player keeps the walker the scene gives it.
+  rh::KeyValueStore& store = engine().store();
+  if (store.has(kSensitivityKey)) {
+    applySensitivity(store.getFloat(kSensitivityKey, kDefaultSensitivity));
+  }
+}
+
 void UIController::onFrame() {
   const LevelsController* controller = levelController();
   if (!controller) return;
@@ -170,9 +179,12 @@ void UIController::OnCLickLevelStart() {
   // The first tick runs at once.
   switch (level->mode()) {
     case LevelMode::FreeTime:
+      rh::Log::info("Level clock started: FreeTime");
       controller->CountLevelsTime();
       break;
     case LevelMode::TimeTrial:
+      rh::Log::info("Level clock started: TimeTrial " + std::to_string(controller->levelsTime) +
+                    " s");
       controller->levelsCountDownTime();
       break;
     default:
@@ -209,7 +221,8 @@ void UIController::OnCLickPause() {
   playClick();
   setActive(pauseDialog, true);
   if (rh::Slider* slider = sensitivitySlider.get()) {
-    slider->setValue(engine().store().getFloat(kSensitivityKey, kDefaultSensitivity));
+    // Only shown: opening the pause dialog must not count as the player choosing a value.
+    slider->setValueWithoutNotify(engine().store().getFloat(kSensitivityKey, kDefaultSensitivity));
   }
   engine().setTimeScale(0.0f);
 }

@@ -44,6 +44,10 @@ class UIController : public rh::Component {
   static constexpr float kLevelEndFreezeDelay = 1.0f;
   static constexpr int kSelectedLabelSize = 70;
   static constexpr int kLabelSize = 50;
+  // The sensitivity slider (0.1 to 1 in the HUD, 0.5 when nothing is stored) times this gives
+  // the walker's look sensitivity in degrees per unit of look input: the middle of the slider is
+  // the walker's usual 2, its ends 0.4 and 4.
+  static constexpr float kLookDegreesPerSensitivity = 4.0f;
 
   // The live HUD (spelled so on purpose).
   inline static rh::Ref<UIController> instence;
@@ -92,7 +96,8 @@ class UIController : public rh::Component {
 
   void onCreated() override;
   void onEnabled() override;
-  void onFrame() override;  // the wave, prop and clock read-outs
+  void onFirstFrame() override;  // the stored sensitivity reaches the player's walker
+  void onFrame() override;       // the wave, prop and clock read-outs
 
   // Start-of-level dialog and task list.
   void showStartLevel(std::string_view message);
@@ -105,6 +110,11 @@ class UIController : public rh::Component {
   // Pause.
   void OnCLickPause();
   void OnCLickUnPause();
+  // The sensitivity slider's change: stored under "Sensitivity" and applied to the walker.
+  void OnChangeSensitivity(float value);
+  static float lookSensitivityFor(float sensitivity) {
+    return sensitivity * kLookDegreesPerSensitivity;
+  }
 
   // HUD panels and the time scale.
   void GUIOff();
@@ -129,6 +139,7 @@ class UIController : public rh::Component {
 
  private:
   void playClick();
+  void applySensitivity(float sensitivity);
   rh::Sequence timeZeroAfterWait();
   itemInfo* findItem(ItemId itemId);
   void setRowCount(const itemInfo& entry);

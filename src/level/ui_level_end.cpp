@@ -17,6 +17,7 @@ namespace game {
 // The reason ("You Need To Be More Fast", ...) goes into the screen's message text when the
 // scene gives it one.
 void UIController::GameOver(std::string_view message) {
+  rh::Log::info("GameOver: " + std::string(message));
   if (rh::Text* text = gameOverMessage.get()) text->text = message;
   if (rh::AudioSource* s = source.get(); s && failureSound) s->playOneShot(failureSound);
   if (gameOverDialog) gameOverDialog->setActive(true);

@@ -1,10 +1,16 @@
-// The pause dialog's graphics-quality buttons and the weapon-dependent buttons.
+// The pause dialog's sensitivity slider and graphics-quality buttons, and the weapon-dependent
+// buttons.
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "level/ui_controller.h"
+#include "platform/character/player_character.h"
+#include "platform/character/walker.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/log/log.h"
 #include "platform/media/quality_settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/text.h"
@@ -13,6 +19,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kSettingsKey = "Settings";
+constexpr std::string_view kSensitivityKey = "Sensitivity";
 
 void setSize(const rh::Ref<rh::Text>& text, int size) {
   if (rh::Text* t = text.get()) t->fontSize = size;
@@ -32,6 +39,31 @@ void UIController::OnChangeSettings(int SettingsNumber) {
   setSize(MedText, quality == 1 ? kSelectedLabelSize : kLabelSize);
   setSize(HighText, quality == 2 ? kSelectedLabelSize : kLabelSize);
   rh::QualitySettings::of(engine()).setLevel(quality);
+}
+
+void UIController::OnChangeSensitivity(float value) {
+  if (!std::isfinite(value) || value < 0.0f) {
+    rh::Log::error("UIController: sensitivity " + std::to_string(value) +
+                   " is not a number of 0 or more; ignored");
+    return;
+  }
+  engine().store().setFloat(kSensitivityKey, value);
+  applySensitivity(value);
+}
+
+void UIController::applySensitivity(float sensitivity) {
+  if (!std::isfinite(sensitivity) || sensitivity < 0.0f) {
+    rh::Log::error("UIController: stored sensitivity " + std::to_string(sensitivity) +
+                   " is not a number of 0 or more; the walker keeps its own");
+    return;
+  }
+  rh::PlayerCharacter* character = player.get();
+  rh::Walker* walker = character ? character->walker() : nullptr;
+  if (!walker) {
+    rh::Log::warning("UIController: no player walker to take the look sensitivity");
+    return;
+  }
+  walker->lookSensitivity = lookSensitivityFor(sensitivity);
 }
 
 // Melee weapons neither reload nor zoom.

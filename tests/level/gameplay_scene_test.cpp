@@ -1,14 +1,16 @@
 // The campaign scene as shipped in assets/: its templates, its levels and their waves, the
 // player's weapons, the HUD's wiring, and a level started and lost through scripted input.
 //
-// Task props are found by a naming rule until their own components exist: an object on layer 13
-// whose name is the member name of its ItemId ("TV", "bottle", "MetalBarrell"). Only task props
-// are named so; their parts and markers have names of their own.
+// Task props are the objects that carry a task-prop component (destruction with InitItem on,
+// MetalBarrel, CorridorLamp, DeskLamp); their kind is the component's item id. Their templates
+// are still named by that kind ("TV", "bottle", "MetalBarrell"), which the template test checks,
+// so a prop whose item id disagrees with what it looks like is caught.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +38,7 @@
 #include "platform/input/input_script_player.h"
 #include "platform/input/touch_control.h"
 #include "platform/log/log.h"
+#include "platform/math/mathx.h"
 #include "platform/math/ray.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
@@ -50,9 +53,15 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_pointer.h"
 #include "platform/ui/ui_rect.h"
 #include "state/item_id.h"
 #include "ui/generic_popup.h"
+#include "world/chunked_prop.h"
+#include "world/corridor_lamp.h"
+#include "world/desk_lamp.h"
+#include "world/exploding_object.h"
+#include "world/metal_barrel.h"
 
 namespace game {
 namespace {
@@ -73,13 +82,31 @@ void forEachInTree(SceneObject& root, const std::function<void(SceneObject&)>& v
   for (rh::Transform* child : root.transform().children()) forEachInTree(child->object(), visit);
 }
 
+// How many task-prop components the object carries; more than one would register it twice.
+int taskPropComponents(const SceneObject& o) {
+  const auto* chunked = o.getComponent<destruction>();
+  return (chunked && chunked->InitItem ? 1 : 0) + (o.getComponent<MetalBarrel>() ? 1 : 0) +
+         (o.getComponent<CorridorLamp>() ? 1 : 0) + (o.getComponent<DeskLamp>() ? 1 : 0);
+}
+
 std::optional<ItemId> taskPropKind(const SceneObject& o) {
-  if (o.layer() != kTaskPropLayer) return std::nullopt;
-  const auto& names = rh::EnumNames<ItemId>::names;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (o.name() == names[i]) return static_cast<ItemId>(i);
-  }
+  if (const auto* p = o.getComponent<destruction>(); p && p->InitItem) return p->itemsId;
+  if (const auto* p = o.getComponent<MetalBarrel>()) return p->itemid;
+  if (const auto* p = o.getComponent<CorridorLamp>()) return p->itemid;
+  if (const auto* p = o.getComponent<DeskLamp>()) return p->itemid;
   return std::nullopt;
+}
+
+// The pieces a chunked prop or barrel sends flying; they may carry colliders of their own.
+std::vector<const SceneObject*> chunksOf(const SceneObject& o) {
+  std::vector<const SceneObject*> out;
+  const std::vector<rh::ObjectRef>* chunks = nullptr;
+  if (const auto* p = o.getComponent<destruction>()) chunks = &p->Chunks;
+  if (const auto* p = o.getComponent<MetalBarrel>()) chunks = &p->Chunks;
+  if (chunks) {
+    for (const rh::ObjectRef& c : *chunks) out.push_back(c.get());
+  }
+  return out;
 }
 
 int countTaskProps(SceneObject& root) {
@@ -170,14 +197,25 @@ TEST_F(GameplayTemplates, EveryPropKindHasATaskPropTemplateOnTheCrushLayer) {
     const std::optional<ItemId> kind = taskPropKind(*root);
     if (!kind) continue;
     kinds.insert(static_cast<int>(*kind));
+    EXPECT_EQ(taskPropComponents(*root), 1) << path;
+    EXPECT_EQ(root->name(), rh::EnumNames<ItemId>::names[static_cast<size_t>(*kind)])
+        << path << ": the prop's item id is not the kind it is named for";
+    EXPECT_EQ(root->layer(), kTaskPropLayer) << path << " would never be crushed";
     // The hit lands on the root's collider; the layer of the struck object decides the break.
     const auto* box = root->getComponent<rh::BoxCollider>();
     ASSERT_NE(box, nullptr) << path << " needs a collider on its root";
     EXPECT_GT(box->size().x * box->size().y * box->size().z, 0.0f) << path;
+    const std::vector<const SceneObject*> chunks = chunksOf(*root);
     forEachInTree(*root, [&](SceneObject& o) {
       if (&o == root) return;
-      EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr)
-          << pathOf(o) << ": a part's collider would take the hit instead of the prop";
+      // Chunks are switched off until the prop breaks, so only the prop's own collider is hit.
+      const bool chunk = std::find(chunks.begin(), chunks.end(), &o) != chunks.end();
+      if (chunk) {
+        EXPECT_FALSE(o.activeSelf()) << pathOf(o) << ": a chunk is on before the break";
+      } else {
+        EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr)
+            << pathOf(o) << ": a part's collider would take the hit instead of the prop";
+      }
       if (o.getComponent<rh::Light>()) {
         EXPECT_EQ(o.layer(), kRoomLightLayer) << pathOf(o);
       } else {
@@ -193,15 +231,46 @@ TEST_F(GameplayTemplates, ExplodingPropsSitOnTheDefaultLayer) {
     SceneObject* root = load(path);
     ASSERT_NE(root, nullptr);
     // The object a shot strikes is the one that breaks, with its own mesh.
+    EXPECT_NE(root->getComponent<ExplodObject>(), nullptr) << path;
     EXPECT_NE(root->getComponent<rh::BoxCollider>(), nullptr) << path;
     EXPECT_NE(root->getComponent<rh::MeshFilter>(), nullptr) << path;
     EXPECT_NE(root->getComponent<rh::MeshRenderer>(), nullptr) << path;
-    forEachInTree(*root, [&](SceneObject& o) {
-      EXPECT_EQ(o.layer(), 0) << pathOf(o);
-      if (&o != root) {
-        EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr) << pathOf(o);
+    forEachInTree(*root, [&](SceneObject& o) { EXPECT_EQ(o.layer(), 0) << pathOf(o); });
+
+    // Parts may have colliders of their own (a car's tyres roll off after the blast), but
+    // inside the prop's, so that shots from every side and height strike the prop itself.
+    SceneObject& prop = engine.instantiate(*root);
+    engine.frame(0.02);
+    rh::PhysicsWorld& world = rh::PhysicsWorld::of(engine);
+    world.syncTransforms();
+    rh::MeshBounds bounds;
+    bool first = true;
+    std::vector<rh::MeshRenderer*> renderers;
+    prop.getComponentsInChildren(renderers, true);
+    for (const rh::MeshRenderer* r : renderers) {
+      rh::MeshBounds b;
+      ASSERT_TRUE(r->worldBounds(b)) << pathOf(r->object());
+      bounds.min = first ? b.min : glm::min(bounds.min, b.min);
+      bounds.max = first ? b.max : glm::max(bounds.max, b.max);
+      first = false;
+    }
+    const float reach = glm::length(bounds.size()) + 1.0f;
+    for (int side = 0; side < 8; ++side) {
+      const float angle = glm::radians(45.0f * static_cast<float>(side));
+      const glm::vec3 towards(-std::sin(angle), 0.0f, -std::cos(angle));
+      for (const float height : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        glm::vec3 from = bounds.center() - towards * reach;
+        from.y = bounds.min.y + height * bounds.size().y;
+        rh::RaycastHit hit;
+        ASSERT_TRUE(world.raycast(rh::Ray{from, towards}, 2 * reach, hit))
+            << path << " missed from side " << side << " at " << height;
+        EXPECT_EQ(hit.object.get(), &prop)
+            << path << ": from side " << side << " at " << height << " the shot strikes "
+            << (hit.object ? pathOf(*hit.object) : "nothing");
       }
-    });
+    }
+    engine.destroy(prop);
+    engine.frame(0.02);
   }
 }
 
@@ -589,17 +658,32 @@ TEST_F(GameplayScene, TouchControlsDriveTheNamedInputs) {
   hud->cfpPanel->getComponentsInChildren(controls, true);
   std::set<std::string> buttons;
   int joysticks = 0;
+  std::vector<const rh::TouchControl*> lookPads;
   for (const rh::TouchControl* t : controls) {
     if (t->kind == rh::TouchControlKind::Joystick) {
       ++joysticks;
       EXPECT_EQ(t->horizontalAxis, "Horizontal");
       EXPECT_EQ(t->verticalAxis, "Vertical");
       EXPECT_TRUE(t->knob);
+    } else if (t->kind == rh::TouchControlKind::DragPad) {
+      lookPads.push_back(t);
     } else {
       buttons.insert(t->control);
     }
   }
   EXPECT_EQ(joysticks, 1);
+  // The look pad covers the right half below the top bar, under every other control.
+  ASSERT_EQ(lookPads.size(), 1u);
+  const rh::TouchControl& pad = *lookPads[0];
+  EXPECT_EQ(&hud->cfpPanel->transform().child(0).object(), &pad.object());
+  const rh::ScreenRect area = pad.rect()->screenRect();
+  const rh::ScreenRect topBar = hud->topBarPanel->getComponent<rh::UiRect>()->screenRect();
+  EXPECT_FLOAT_EQ(area.x, 640.0f);
+  EXPECT_FLOAT_EQ(area.x + area.width, 1280.0f);
+  EXPECT_FLOAT_EQ(area.y, 0.0f);
+  EXPECT_FLOAT_EQ(area.y + area.height, topBar.y);
+  EXPECT_GT(pad.dragScale, 0.0f);
+  EXPECT_EQ(pad.colour().a, 0.0f) << "an invisible area";
   for (const char* name : {"Fire1", "Aim", "Jump", "Reload"}) {
     EXPECT_TRUE(buttons.count(name)) << "no touch button for " << name;
   }
@@ -829,7 +913,9 @@ TEST_F(GameplayRun, ATimeTrialLeftToRunOutIsLostForBeingTooSlow) {
   EXPECT_EQ(engine.timeScale(), 0.0f) << "the game-over screen freezes the game";
 }
 
-TEST_F(GameplayRun, TheVeryFirstLevelOpensWithTheCutScene) {
+// A fresh store: 2 s of fade, then the cut-scene camera flies for 6 s; its end object brings the
+// HUD back with the start dialog, frozen, and the first level's hints.
+TEST_F(GameplayRun, TheVeryFirstLevelOpensWithTheCutSceneThenWaitsAtTheStartDialog) {
   load(0, /*returning=*/false);
   engine.frame(0.1);
   EXPECT_EQ(engine.timeScale(), 1.0f);
@@ -841,6 +927,126 @@ TEST_F(GameplayRun, TheVeryFirstLevelOpensWithTheCutScene) {
   EXPECT_TRUE(isOn(controller->startCutScene));
   EXPECT_FALSE(isOn(controller->fadeImage));
   EXPECT_EQ(engine.store().getInt("FirstCutScene", 0), 1);
+
+  SceneObject& camera = find("StartCutScene/CutSceneCamera");
+  SceneObject& end = find("StartCutScene/CutSceneEnd");
+  const glm::vec3 from = camera.transform().position();
+  engine.runFrames(20, 0.1);  // 4.6 s in: flying
+  EXPECT_GT(glm::distance(camera.transform().position(), from), 5.0f) << "the camera stands still";
+  EXPECT_TRUE(isOn(camera));
+  EXPECT_FALSE(isOn(end));
+  EXPECT_FALSE(isOn(hud->levelsStartDialog));
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+
+  engine.runFrames(40, 0.1);  // 8.6 s in: over
+  EXPECT_FALSE(isOn(camera)) << "the cut-scene camera still covers the player's";
+  EXPECT_TRUE(isOn(end));
+  EXPECT_TRUE(isOn(hud->cfpPanel));
+  EXPECT_TRUE(isOn(hud->topBarPanel));
+  EXPECT_TRUE(isOn(hud->levelsStartDialog));
+  EXPECT_EQ(hud->startLevelText->text, level(0).LevelStartMessage);
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  for (const rh::ObjectRef& hint : dynamic_cast<LevelTimeTrial&>(level(0)).Indicators) {
+    EXPECT_TRUE(isOn(hint)) << pathOf(*hint);
+  }
+
+  // Frozen, the start dialog waits; its button starts the clock as on any later level.
+  const int fullTime = level(0).levelTime();
+  engine.runFrames(20, 0.1);
+  EXPECT_EQ(controller->levelsTime, fullTime);
+  play("{\"frame\": " + std::to_string(engine.time().frameCount + 1) +
+       ", \"click\": \"HUD/StartDialog/Panel/StartButton\"}");
+  engine.runFrames(2, 0.1);
+  EXPECT_EQ(controller->levelsTime, fullTime - 1);
+  EXPECT_TRUE(log->contains("Level clock started: TimeTrial " + std::to_string(fullTime) + " s"));
+  EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
+}
+
+// ---- HUD pieces in the scene ----
+
+TEST_F(GameplayRun, TaskRowsStackInsideTheListWithoutOverlapping) {
+  load(0);
+  engine.runFrames(2, kStep);
+  hud->TasksList();
+  const rh::ScreenRect area = hud->itemListParent->getComponent<rh::UiRect>()->screenRect();
+  // A few kinds at full size, then every kind at once: shrunk, but still inside the list.
+  for (const int kinds : {4, kItemIdCount}) {
+    SCOPED_TRACE(std::to_string(kinds) + " kinds");
+    // The level's own props may have registered some kinds already.
+    for (int k = 0; k < kinds; ++k) hud->InitialiseItem(static_cast<ItemId>(k));
+    engine.frame(kStep);
+    rh::Transform& rows = hud->itemListParent->transform();
+    ASSERT_GE(hud->itemList.size(), static_cast<size_t>(kinds));
+    ASSERT_EQ(rows.childCount(), hud->itemList.size());
+    float above = area.y + area.height;
+    for (size_t i = 0; i < rows.childCount(); ++i) {
+      const rh::ScreenRect r = rows.child(i).object().getComponent<rh::UiRect>()->screenRect();
+      EXPECT_LE(r.y + r.height, above + 1e-3f) << "row " << i << " overlaps the one above";
+      EXPECT_GE(r.y, area.y - 1e-3f) << "row " << i << " is below the list";
+      EXPECT_GT(r.height, 10.0f) << "row " << i;
+      EXPECT_NEAR(r.x, area.x, 1e-3f);
+      EXPECT_NEAR(r.width, area.width, 1e-3f);
+      above = r.y;
+    }
+  }
+  const rh::ScreenRect first = hud->itemList[0].item->getComponent<rh::UiRect>()->screenRect();
+  EXPECT_LT(first.height, 46.0f) << "every kind at once needs the rows shrunk";
+}
+
+TEST_F(GameplayRun, TheHeadShotEffectShowsForAMomentOfGameTime) {
+  load(0);
+  play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 3, "click": "HUD/ItemsList/CloseButton"})");
+  engine.runFrames(4, kStep);
+  ASSERT_EQ(engine.timeScale(), 1.0f);
+  hud->enableHeadShotEffect();
+  engine.frame(kStep);
+  EXPECT_TRUE(isOn(hud->headShotEffect));
+  hud->OnCLickPause();  // paused, it stays
+  engine.runFrames(20, kStep);
+  EXPECT_TRUE(isOn(hud->headShotEffect));
+  hud->OnCLickUnPause();
+  engine.runFrames(6, kStep);
+  EXPECT_FALSE(isOn(hud->headShotEffect));
+}
+
+TEST_F(GameplayRun, TheSensitivitySliderStoresItsValueAndTurnsTheLook) {
+  load(0);
+  engine.runFrames(2, kStep);
+  hud->OnCLickPause();
+  auto* walker = find("Player").getComponent<rh::Walker>();
+  ASSERT_FLOAT_EQ(walker->lookSensitivity, UIController::lookSensitivityFor(0.5f));
+  hud->sensitivitySlider->setValue(0.75f);
+  EXPECT_FLOAT_EQ(engine.store().getFloat("Sensitivity", -1.0f), 0.75f);
+  EXPECT_FLOAT_EQ(walker->lookSensitivity, 3.0f);
+  hud->OnCLickUnPause();
+  hud->OnCLickPause();
+  EXPECT_FLOAT_EQ(hud->sensitivitySlider->value(), 0.75f);
+}
+
+// A finger dragged across the right half turns the player; one on the fire button fires.
+TEST_F(GameplayRun, DraggingOnTheRightHalfTurnsThePlayer) {
+  load(0);
+  play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 3, "click": "HUD/ItemsList/CloseButton"})");
+  engine.runFrames(4, kStep);
+  ASSERT_EQ(engine.timeScale(), 1.0f);
+  SceneObject& player = find("Player");
+  const auto* walker = player.getComponent<rh::Walker>();
+  const float yaw = rh::quatToEulerDegrees(player.transform().rotation()).y;
+  rh::UiPointer& pointer = rh::UiPointer::of(engine);
+  ASSERT_EQ(pointer.objectAt({900, 450}), &find("HUD/TouchControls/LookPad"));
+  pointer.pointerDown({900, 450}, 3);
+  pointer.pointerMove({950, 450}, 3);  // 50 px to the right
+  engine.frame(kStep);
+  const float turned = rh::quatToEulerDegrees(player.transform().rotation()).y - yaw;
+  EXPECT_NEAR(turned, 50 * 0.1f * walker->lookSensitivity, 0.01f);
+  pointer.pointerUp({950, 450}, 3);
+
+  const rh::ScreenRect fire =
+      find("HUD/TouchControls/FireButton").getComponent<rh::UiRect>()->screenRect();
+  EXPECT_EQ(pointer.objectAt(fire.centre()), &find("HUD/TouchControls/FireButton"))
+      << "the look pad must not cover the fire button";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "level_test_support.h"
 
 namespace game::level_test {
@@ -125,6 +127,55 @@ TEST_F(ClockTest, AFriendlyKillWithNoFriendlyLeftChangesNothing) {
   controller->OnCharacterKilled("ZombieNPC", true);
   EXPECT_EQ(controller->levelsFriendly, 0);
   EXPECT_EQ(controller->levelsStar, 3);
+}
+
+// The log shows when a clock started and why a level ended, so a run can be followed from it.
+TEST_F(ClockTest, TheClockStartAndTheWayTheLevelEndsAreLogged) {
+  CampaignSpec twoHeadShots = timeTrial(60, 40, 20);
+  twoHeadShots.levels[0].headShotCount = 2;
+  struct Case {
+    const char* name;
+    CampaignSpec spec;
+    std::function<void(CampaignTest&, LevelsController&)> play;
+    const char* started;
+    const char* ended;  // the one line that tells how the level ended
+  };
+  const Case cases[] = {
+      {"too slow", timeTrial(60, 40, 20), [](CampaignTest& t, LevelsController&) { t.advance(62); },
+       "Level clock started: TimeTrial 60 s", "GameOver: You Need To Be More Fast"},
+      {"friendly kills", timeTrial(30, 20, 10, 3),
+       [](CampaignTest& t, LevelsController& c) {
+         for (int i = 0; i < 3; ++i) c.OnCharacterKilled("ZombieNPC", true);
+         t.advance(1);
+       },
+       "Level clock started: TimeTrial 30 s", "GameOver: Try Not To Hit Freindly"},
+      {"head shots missing", twoHeadShots,
+       [](CampaignTest& t, LevelsController& c) {
+         for (int i = 0; i < 3; ++i) c.OnPropDestroyed();
+         t.advance(1);
+       },
+       "Level clock started: TimeTrial 60 s", "GameOver: Take 2 Enemy With Headshot"},
+      {"completed", freeTime(30, 60),
+       [](CampaignTest& t, LevelsController& c) {
+         for (int i = 0; i < 3; ++i) c.OnPropDestroyed();
+         t.advance(2);
+       },
+       "Level clock started: FreeTime", "LevelComplete: 3 stars"},
+  };
+  returningPlayer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startLevel(c.spec);
+    EXPECT_TRUE(log->contains(c.started));
+    c.play(*this, *controller);
+    EXPECT_TRUE(log->contains(c.ended));
+    int endings = 0;
+    for (const auto& e : log->entries()) {
+      endings += e.text.rfind("GameOver", 0) == 0 || e.text.rfind("LevelComplete", 0) == 0;
+    }
+    EXPECT_EQ(endings, 1) << "the level ended once";
+    log->clear();
+  }
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "level_test_support.h"
+#include "platform/character/player_character.h"
+#include "platform/character/walker.h"
 #include "platform/media/quality_settings.h"
+#include "platform/physics/character_mover.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -203,6 +207,96 @@ TEST_F(HudTest, PauseShowsTheStoredSensitivityOrHalf) {
   store().setFloat("Sensitivity", 0.8f);
   hud->OnCLickPause();
   EXPECT_FLOAT_EQ(slider.value(), 0.8f);
+}
+
+// ---- Sensitivity ----
+
+class SensitivityTest : public CampaignTest {
+ protected:
+  // The player, with the walker the slider steers; its own sensitivity is not the slider's.
+  rh::Walker& givePlayer() {
+    rh::SceneObject& o = engine.createObject("Hero");
+    o.addComponent<rh::CharacterMover>();
+    auto* walker = o.addComponent<rh::Walker>();
+    walker->lookSensitivity = 3.3f;
+    hud->player = o.addComponent<rh::PlayerCharacter>();
+    return *walker;
+  }
+  // The pause dialog's slider, wired to the HUD as the scene wires it.
+  rh::Slider& slider() {
+    auto* s = find("Sensitivity")->getComponent<rh::Slider>();
+    if (s->onValueChanged.empty()) {
+      s->setMinValue(0.1f);
+      s->onValueChanged.push_back(rh::TargetCall{find("HUD"), "OnChangeSensitivity", {}});
+    }
+    return *s;
+  }
+};
+
+TEST_F(SensitivityTest, TheSliderStoresItsValueAndSetsTheWalkersLookSensitivity) {
+  returningPlayer();
+  load();
+  rh::Walker& walker = givePlayer();
+  struct Case {
+    float slider;
+    float lookSensitivity;
+  };
+  for (const Case c : {Case{0.5f, 2.0f}, Case{0.1f, 0.4f}, Case{1.0f, 4.0f}, Case{0.8f, 3.2f}}) {
+    SCOPED_TRACE(c.slider);
+    slider().setValue(c.slider);
+    EXPECT_FLOAT_EQ(store().getFloat("Sensitivity", -1.0f), c.slider);
+    EXPECT_FLOAT_EQ(walker.lookSensitivity, c.lookSensitivity);
+  }
+  // The pause dialog shows what was stored.
+  slider().setValueWithoutNotify(0.2f);
+  hud->OnCLickPause();
+  EXPECT_FLOAT_EQ(slider().value(), 0.8f);
+}
+
+TEST_F(SensitivityTest, OpeningThePauseDialogDoesNotChooseAValue) {
+  returningPlayer();
+  load();
+  rh::Walker& walker = givePlayer();
+  slider().setValueWithoutNotify(0.9f);
+  hud->OnCLickPause();
+  EXPECT_FLOAT_EQ(slider().value(), 0.5f);
+  EXPECT_FALSE(store().has("Sensitivity"));
+  EXPECT_FLOAT_EQ(walker.lookSensitivity, 3.3f);
+}
+
+TEST_F(SensitivityTest, TheStoredValueReachesTheWalkerWhenTheLevelStarts) {
+  returningPlayer();
+  store().setFloat("Sensitivity", 0.25f);
+  load();
+  rh::Walker& walker = givePlayer();
+  engine.frame(kStep);
+  EXPECT_FLOAT_EQ(walker.lookSensitivity, 1.0f);
+
+  // Nothing stored: the walker keeps the scene's value.
+  store().deleteKey("Sensitivity");
+  load();
+  rh::Walker& fresh = givePlayer();
+  engine.frame(kStep);
+  EXPECT_FLOAT_EQ(fresh.lookSensitivity, 3.3f);
+}
+
+TEST_F(SensitivityTest, BadValuesAndAMissingPlayerAreReported) {
+  returningPlayer();
+  load();
+  hud->OnChangeSensitivity(0.6f);  // no player yet: stored, with a warning
+  EXPECT_FLOAT_EQ(store().getFloat("Sensitivity", -1.0f), 0.6f);
+  EXPECT_TRUE(log->containsSubstring("no player walker"));
+
+  rh::Walker& walker = givePlayer();
+  for (const float bad :
+       {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    log->clear();
+    hud->OnChangeSensitivity(bad);
+    EXPECT_TRUE(log->containsSubstring("is not a number of 0 or more; ignored"));
+    EXPECT_FLOAT_EQ(store().getFloat("Sensitivity", -1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(walker.lookSensitivity, 3.3f);
+  }
 }
 
 TEST_F(HudTest, QualityButtonsFollowTheTable) {

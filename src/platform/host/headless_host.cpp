@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/adsdk/ad_network.h"
+#include "platform/analytics/analytics.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/host/demo_components.h"
@@ -71,13 +73,17 @@ bool startScene(Engine& engine, const std::string& scene) {
 
 }  // namespace
 
-int runHeadless(const HostOptions& options, const std::function<void()>& registerGame) {
+StartedGame startGame(const HostOptions& options, const std::function<void()>& registerGame,
+                      const std::function<void(Engine&)>& prepare,
+                      const std::function<void(Engine&)>& installAutoplay) {
+  StartedGame game;
   Log::addSink(std::make_shared<TerminalSink>());
   if (options.logFile) {
     auto file = std::make_shared<FileSink>(*options.logFile);
     if (!file->isOpen()) {
       std::fprintf(stderr, "razehold: cannot write the log file \"%s\"\n", options.logFile->c_str());
-      return 2;
+      game.exitCode = 2;
+      return game;
     }
     Log::addSink(file);
   }
@@ -90,19 +96,47 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
   registerDemoComponents();
   if (registerGame) registerGame();
 
-  Engine engine(assetsDirectory());
-  if (!loadBuildList(engine)) return 2;
-  engine.setStore(openKeyValueStore(resolveDataDir(options.dataDir)));
+  auto engine = std::make_unique<Engine>(assetsDirectory());
+  if (!loadBuildList(*engine)) {
+    game.exitCode = 2;
+    return game;
+  }
+  const std::optional<std::string> dataDir = resolveDataDir(options.dataDir);
+  engine->setStore(openKeyValueStore(dataDir));
+  Analytics::of(*engine).openIn(dataDir);
+  if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);
 
   if (options.inputFile) {
     std::string error;
-    if (!InputScript::install(engine, *options.inputFile, error)) {
+    if (!InputScript::install(*engine, *options.inputFile, error)) {
       std::fprintf(stderr, "razehold: %s\n", error.c_str());
-      return 2;
+      game.exitCode = 2;
+      return game;
     }
   }
 
-  if (!startScene(engine, options.scene)) return 1;
+  if (prepare) prepare(*engine);
+  if (options.autoplay) {
+    if (!installAutoplay) {
+      std::fprintf(stderr, "razehold: --autoplay: this host has no bot to play the game\n");
+      game.exitCode = 2;
+      return game;
+    }
+    installAutoplay(*engine);
+  }
+  if (!startScene(*engine, options.scene)) {
+    game.exitCode = 1;
+    return game;
+  }
+  game.engine = std::move(engine);
+  return game;
+}
+
+int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
+                const std::function<void(Engine&)>& installAutoplay) {
+  StartedGame game = startGame(options, registerGame, {}, installAutoplay);
+  if (!game.engine) return game.exitCode;
+  Engine& engine = *game.engine;
 
   int64_t frames = 0;
   while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {

@@ -14,6 +14,9 @@ bool parseInteger(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+constexpr int kMinWindowSide = 16;
+constexpr int kMaxWindowSide = 16384;
+
 bool parseDouble(const std::string& text, double& out) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -33,6 +36,16 @@ std::string hostUsage() {
          "  --seed N            seed of the random numbers\n"
          "  --log FILE          also write the log to FILE\n"
          "  --input FILE        play a JSON-lines script of timed input\n"
+         "  --ads SETTINGS      local ad network, e.g. fill=0.5,latency=2,viewer=watch|close|fail\n"
+         "  --autoplay          a bot plays the campaign scene (with --scene Gameplay)\n"
+         "  --width N           window width in pixels (default 1280)\n"
+         "  --height N          window height in pixels (default 720)\n"
+         "  --fullscreen        start in fullscreen (F11 switches)\n"
+         "  --screenshot FILE   write a PNG of frame --at-frame (with --headless: drawn\n"
+         "                      offscreen, no display needed; the run ends after it)\n"
+         "  --at-frame N        the frame the screenshot shows (default 1)\n"
+         "  --benchmark         time each frame (vsync off) and print the median frame time;\n"
+         "                      runs --frames frames (default 600) even if the game quits\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }
@@ -40,6 +53,7 @@ std::string hostUsage() {
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   HostOptions& o = result.options;
+  bool atFrameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -92,10 +106,51 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--input needs a file name", result;
       o.inputFile = v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--ads") {
+      if (!value(v)) return result;
+      std::string error;
+      o.ads = parseAdNetworkSettings(v, error);
+      if (!o.ads) return result.error = "--ads: " + error, result;
+    } else if (a == "--width" || a == "--height") {
+      if (!value(v)) return result;
+      int n = 0;
+      if (!parseInteger(v, n) || n < kMinWindowSide || n > kMaxWindowSide) {
+        return result.error = a + " needs whole pixels from " + std::to_string(kMinWindowSide) +
+                              " to " + std::to_string(kMaxWindowSide) + ", not \"" + v + "\"",
+               result;
+      }
+      (a == "--width" ? o.width : o.height) = n;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return result;
+      if (v.size() < 5 || v.compare(v.size() - 4, 4, ".png") != 0) {
+        return result.error = "--screenshot needs a file name ending in .png, not \"" + v + "\"",
+               result;
+      }
+      o.screenshot = v;
+    } else if (a == "--at-frame") {
+      if (!value(v)) return result;
+      int64_t n = 0;
+      if (!parseInteger(v, n) || n < 1) {
+        return result.error = "--at-frame needs a frame number >= 1, not \"" + v + "\"", result;
+      }
+      o.atFrame = n;
+      atFrameGiven = true;
+    } else if (a == "--benchmark") {
+      o.benchmark = true;
     } else {
       result.error = "unknown option \"" + a + "\" (see --help)";
       return result;
     }
+  }
+  if (atFrameGiven && !o.screenshot) {
+    result.error = "--at-frame needs --screenshot FILE";
+  } else if (o.screenshot && o.frames && *o.frames < o.atFrame) {
+    result.error = "--frames " + std::to_string(*o.frames) +
+                   " ends before the screenshot at frame " + std::to_string(o.atFrame);
   }
   return result;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/adsdk/ad_network_settings.h"
+
 namespace rh {
 
 struct HostOptions {
@@ -19,6 +21,18 @@ struct HostOptions {
   std::optional<uint64_t> seed;
   std::optional<std::string> logFile;
   std::optional<std::string> inputFile;
+  std::optional<AdNetworkSettings> ads;  // how the local ad network behaves (--ads)
+  bool autoplay = false;  // the game's bot plays the campaign scene (--autoplay)
+  // The window (and the offscreen picture of --headless screenshots and benchmarks).
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::optional<std::string> screenshot;  // PNG written after frame atFrame
+  int64_t atFrame = 1;
+  bool benchmark = false;  // time every frame and print the median; vsync off
+
+  // Whether this run draws pictures (a window, or offscreen for a screenshot or benchmark).
+  bool draws() const { return !headless || screenshot.has_value() || benchmark; }
 };
 
 struct ParsedOptions {

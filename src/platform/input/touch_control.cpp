@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/scene_object.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/image.h"
 
 namespace rh {
+namespace {
+
+constexpr std::string_view kLookX = "Mouse X";
+constexpr std::string_view kLookY = "Mouse Y";
+
+}  // namespace
 
 void TouchControl::setColour(const glm::vec4& colour) {
   colour_ = colour;
@@ -30,11 +37,18 @@ UiRect* TouchControl::rect() const {
 void TouchControl::onEnabled() {
   applyColour();
   VirtualInput& input = VirtualInput::of(engine());
-  if (kind == TouchControlKind::Button) {
-    input.defineButton(control);
-  } else {
-    input.defineAxis(horizontalAxis);
-    input.defineAxis(verticalAxis);
+  switch (kind) {
+    case TouchControlKind::Button:
+      input.defineButton(control);
+      break;
+    case TouchControlKind::Joystick:
+      input.defineAxis(horizontalAxis);
+      input.defineAxis(verticalAxis);
+      break;
+    case TouchControlKind::DragPad:
+      input.defineAxis(kLookX);
+      input.defineAxis(kLookY);
+      break;
   }
 }
 
@@ -48,14 +62,17 @@ void TouchControl::onPointerDown(const PointerEvent& e) {
   pointerId_ = e.pointerId;
   if (kind == TouchControlKind::Button) {
     VirtualInput::of(engine()).press(control);
-  } else {
+  } else if (kind == TouchControlKind::Joystick) {
     updateStick(e.position);
   }
 }
 
 void TouchControl::onPointerMove(const PointerEvent& e) {
-  if (pressed_ && e.pointerId == pointerId_ && kind == TouchControlKind::Joystick) {
+  if (!pressed_ || e.pointerId != pointerId_) return;
+  if (kind == TouchControlKind::Joystick) {
     updateStick(e.position);
+  } else if (kind == TouchControlKind::DragPad) {
+    feedDrag(e.delta);
   }
 }
 
@@ -68,9 +85,18 @@ void TouchControl::letGo() {
   pressed_ = false;
   if (kind == TouchControlKind::Button) {
     VirtualInput::of(engine()).release(control);
-  } else {
+  } else if (kind == TouchControlKind::Joystick) {
     setStick(glm::vec2(0.0f));
   }
+  // A drag pad has nothing to undo: the look deltas return to 0 on their own each frame.
+}
+
+void TouchControl::feedDrag(glm::vec2 pixels) {
+  const glm::vec2 scale = glm::abs(uiFrameOf(object()).unitScale);
+  if (scale.x <= 0.0f || scale.y <= 0.0f || !std::isfinite(dragScale)) return;
+  VirtualInput& input = VirtualInput::of(engine());
+  input.setAxis(kLookX, pixels.x / scale.x * dragScale);
+  input.setAxis(kLookY, pixels.y / scale.y * dragScale);
 }
 
 float TouchControl::radiusInPixels(const UiFrame& frame) const {

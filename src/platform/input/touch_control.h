@@ -4,6 +4,10 @@
 //   - Button: held while a finger is down on it, named by `control` ("Fire1", "Jump", ...);
 //   - Joystick: the finger's offset from the element's centre divided by the radius, as the
 //     two axes (length at most 1; below the dead zone reads 0). Releasing returns them to 0.
+//   - DragPad: a look area. The finger's movement while it is down is added to the look deltas
+//     "Mouse X" and "Mouse Y" (right and up positive, as a mouse), in layout units times
+//     `dragScale`, so the same swipe turns the view as far on any screen size. A finger that
+//     rests feeds nothing.
 // Each control follows the one finger that pressed it, so several can be used at once.
 //
 // Its colour is the tint of the control's sprite: game code reads and sets it here (and the
@@ -21,10 +25,10 @@
 
 namespace rh {
 
-enum class TouchControlKind { Button, Joystick };
+enum class TouchControlKind { Button, Joystick, DragPad };
 template <>
 struct EnumNames<TouchControlKind> {
-  static constexpr std::array names{"Button", "Joystick"};
+  static constexpr std::array names{"Button", "Joystick", "DragPad"};
 };
 
 class TouchControl : public Component, public PointerHandler {
@@ -36,6 +40,9 @@ class TouchControl : public Component, public PointerHandler {
   float radius = 0.0f;    // joystick travel in layout units; 0: half the element's width
   float deadZone = 0.0f;  // 0..1 of the travel
   Ref<UiRect> knob;       // a joystick's knob, moved to follow the finger
+  // A drag pad's look units per layout unit of finger movement (0.1: a swipe across a
+  // 1280-wide screen is 128 units, 256 degrees at the walker's usual look sensitivity of 2).
+  float dragScale = 0.1f;
 
   static void describe(FieldTable<TouchControl>& f) {
     f.field("kind", &TouchControl::kind);
@@ -45,6 +52,7 @@ class TouchControl : public Component, public PointerHandler {
     f.field("radius", &TouchControl::radius);
     f.field("deadZone", &TouchControl::deadZone);
     f.field("knob", &TouchControl::knob);
+    f.field("dragScale", &TouchControl::dragScale);
     f.property<glm::vec4>("colour", &TouchControl::colour, &TouchControl::setColour);
   }
 
@@ -72,6 +80,7 @@ class TouchControl : public Component, public PointerHandler {
   void applyColour();
   float radiusInPixels(const UiFrame& frame) const;
   void updateStick(glm::vec2 position);
+  void feedDrag(glm::vec2 pixels);
   void setStick(glm::vec2 value);
   void letGo();
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rh {
 
@@ -25,6 +26,8 @@ class KeyValueStore {
   virtual void setString(std::string_view key, std::string_view value) = 0;
 
   virtual bool has(std::string_view key) const = 0;
+  // Every key, sorted (the debug inspector lists the store with it).
+  virtual std::vector<std::string> keys() const = 0;
   virtual void deleteKey(std::string_view key) = 0;
   virtual void deleteAll() = 0;
 

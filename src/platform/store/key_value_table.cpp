@@ -14,6 +14,13 @@ const StoreValue* KeyValueTable::find(std::string_view key) const {
   return it == entries_.end() ? nullptr : &it->second.value;
 }
 
+std::vector<std::string> KeyValueTable::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, entry] : entries_) out.push_back(key);
+  return out;
+}
+
 std::int32_t KeyValueTable::getInt(std::string_view key, std::int32_t fallback) const {
   const StoreValue* value = find(key);
   const std::int32_t* stored = value ? std::get_if<std::int32_t>(value) : nullptr;

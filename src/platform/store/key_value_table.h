@@ -40,6 +40,7 @@ class KeyValueTable {
   float getFloat(std::string_view key, float fallback) const;
   std::string getString(std::string_view key, std::string_view fallback) const;
   bool has(std::string_view key) const { return find(key) != nullptr; }
+  std::vector<std::string> keys() const;
 
   // Writing the value a key already holds is not a change, so repeated writes of an unchanged
   // setting cost nothing at save time.

@@ -24,6 +24,7 @@ class MemoryKeyValueStore : public KeyValueStore {
     table_.setString(key, value);
   }
   bool has(std::string_view key) const override { return table_.has(key); }
+  std::vector<std::string> keys() const override { return table_.keys(); }
   void deleteKey(std::string_view key) override { table_.erase(key); }
   void deleteAll() override { table_.clear(); }
   bool save() override {

@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/vertical_layout.h"
 
 namespace rh {
 
@@ -25,6 +26,7 @@ void registerUiComponents() {
   ComponentRegistry::add<Slider>("Slider");
   ComponentRegistry::add<Toggle>("Toggle");
   ComponentRegistry::add<EventSystem>("EventSystem");
+  ComponentRegistry::add<VerticalLayout>("VerticalLayout");
 }
 
 }  // namespace rh

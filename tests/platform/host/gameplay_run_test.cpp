@@ -71,7 +71,7 @@ class GameplayHeadlessRun : public ::testing::Test {
   }
 
   // Runs the campaign scene for `frames` frames of `dt` seconds with the given taps; returns
-  // the log file's text.
+  // the log file's text (the terminal's is kept in terminal_).
   std::string play(int frames, double dt, const std::string& taps) {
     const std::string script = dir_ + "/taps.jsonl";
     std::ofstream(script) << taps;
@@ -80,6 +80,7 @@ class GameplayHeadlessRun : public ::testing::Test {
                             std::to_string(frames) + " --dt " + std::to_string(dt) +
                             " --data-dir " + dir_ + " --log " + logFile + " --input " + script);
     EXPECT_EQ(r.exitCode, 0) << r.output;
+    terminal_ = r.output;
     std::ifstream in(logFile);
     std::stringstream text;
     text << in.rdbuf();
@@ -87,6 +88,7 @@ class GameplayHeadlessRun : public ::testing::Test {
   }
 
   std::string dir_;
+  std::string terminal_;
 };
 
 TEST_F(GameplayHeadlessRun, StartsTheStoredLevelAndTheStartButtonOpensTheTaskList) {
@@ -111,14 +113,52 @@ TEST_F(GameplayHeadlessRun, AStoredLevelPastTheLastReplaysTheLastLevel) {
   EXPECT_EQ(storedInt("CurrentLevel", -1), 11);
 }
 
-// Level 1 is a 90 second time trial; 100 s after the start it has been lost for being slow.
-// The HUD's game-over screen does not write its reason to the log yet, so this stays off
-// until it does (the same run is checked in-process by GameplayRun).
-TEST_F(GameplayHeadlessRun, DISABLED_ATimeTrialLeftToRunOutLogsWhyItWasLost) {
+// Level 1 is a 90 second time trial. The start button at frame 5 (the game frozen until then)
+// starts the clock; the clock runs once the task list closes at frame 8, shows 0 after 89 more
+// seconds and fails the level a second later, about frame 908.
+TEST_F(GameplayHeadlessRun, ATimeTrialLeftToRunOutLogsWhyItWasLost) {
   returningPlayer(0);
   const std::string log = play(1000, 0.1, kStartAndCloseTasks);
   EXPECT_EQ(linesStartingWith(log, "[error]"), std::vector<std::string>{}) << log;
-  EXPECT_NE(log.find("You Need To Be More Fast"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Click on"), std::string::npos) << log;
+  EXPECT_EQ(log.find("to click"), std::string::npos) << log;
+  for (const std::string& text : {log, terminal_}) {
+    const size_t started = text.find("Level clock started: TimeTrial 90 s");
+    const size_t lost = text.find("GameOver: You Need To Be More Fast");
+    EXPECT_NE(started, std::string::npos) << text;
+    ASSERT_NE(lost, std::string::npos) << text;
+    EXPECT_LT(started, lost);
+    EXPECT_EQ(text.find("GameOver:", lost + 1), std::string::npos) << "lost twice: " << text;
+    EXPECT_EQ(text.find("LevelComplete"), std::string::npos) << text;
+  }
+}
+
+// Without taps the start dialog waits: nothing starts the clock, so nothing is lost.
+TEST_F(GameplayHeadlessRun, WithoutTheStartButtonTheClockNeverStarts) {
+  returningPlayer(0);
+  const std::string log = play(150, 0.1, "");
+  EXPECT_EQ(linesStartingWith(log, "[error]"), std::vector<std::string>{}) << log;
+  EXPECT_EQ(log.find("Level clock started"), std::string::npos) << log;
+  EXPECT_EQ(log.find("GameOver"), std::string::npos) << log;
+}
+
+// A player's very first level: the opening cut-scene (2 s of fade, 6 s of flight) brings the
+// HUD back with the start dialog, whose button then starts the clock as usual.
+TEST_F(GameplayHeadlessRun, TheFirstLevelEverPlaysTheCutSceneBeforeTheStartDialog) {
+  const std::string early = play(60, 0.1, kStartAndCloseTasks);
+  EXPECT_NE(early.find("no active object \"HUD/StartDialog/Panel/StartButton\""), std::string::npos)
+      << "the start dialog showed during the cut-scene: " << early;
+  EXPECT_EQ(early.find("Level clock started"), std::string::npos) << early;
+
+  // A new player again.
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directory(dir_);
+  const std::string later =
+      play(120, 0.1, "{\"frame\": 95, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n");
+  EXPECT_EQ(linesStartingWith(later, "[error]"), std::vector<std::string>{}) << later;
+  EXPECT_EQ(later.find("to click"), std::string::npos) << later;
+  EXPECT_NE(later.find("Level clock started: TimeTrial 90 s"), std::string::npos) << later;
+  EXPECT_EQ(storedInt("FirstCutScene", 0), 1);
 }
 
 }  // namespace

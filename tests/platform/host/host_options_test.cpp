@@ -51,5 +51,32 @@ TEST(HostOptions, BadArgumentsGiveOneLineErrors) {
   }
 }
 
+TEST(HostOptions, AdsSettingsAreReadOrRefused) {
+  EXPECT_FALSE(parseHostOptions({}).options.ads.has_value());
+
+  const ParsedOptions p = parseHostOptions({"--ads", "fill=0.5,latency=2,viewer=close"});
+  ASSERT_EQ(p.error, "");
+  ASSERT_TRUE(p.options.ads.has_value());
+  EXPECT_DOUBLE_EQ(p.options.ads->fill, 0.5);
+  EXPECT_DOUBLE_EQ(p.options.ads->latency, 2.0);
+  EXPECT_EQ(p.options.ads->viewer, AdViewer::Close);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--ads"}, {"--ads", "fill=3"}, {"--ads", "viewer=nap"}}) {
+    const ParsedOptions bad = parseHostOptions(args);
+    EXPECT_NE(bad.error.find("--ads"), std::string::npos) << bad.error;
+    EXPECT_EQ(bad.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(HostOptions, AutoplayIsOffUnlessAsked) {
+  EXPECT_FALSE(parseHostOptions({"--headless", "--scene", "Gameplay"}).options.autoplay);
+  const ParsedOptions p = parseHostOptions({"--headless", "--autoplay", "--scene", "Gameplay"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.autoplay);
+  EXPECT_EQ(p.options.scene, "Gameplay") << "the flag takes no value";
+  EXPECT_NE(hostUsage().find("--autoplay"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace rh

@@ -119,6 +119,105 @@ TEST_F(TouchControlTest, ColourTintsTheControlsImage) {
   EXPECT_EQ(fire->rect(), fireObject.getComponent<UiRect>());
 }
 
+// A look pad over the right of the screen, (640, 0)-(1280, 600), with a fire button drawn on top
+// of it at (1000, 100)-(1100, 200), as on the HUD.
+class DragPadTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  VirtualInput& input = VirtualInput::of(engine);
+  UiPointer& pointer = UiPointer::of(engine);
+  SceneObject& canvas = test::addCanvas(engine);
+  SceneObject& padObject = test::addPanel(engine, canvas, "LookPad", {640, 0}, {640, 600});
+  TouchControl* pad = padObject.addComponent<TouchControl>();
+  SceneObject& fireObject = test::addPanel(engine, canvas, "Fire", {1000, 100}, {100, 100});
+  TouchControl* fire = fireObject.addComponent<TouchControl>();
+
+  void SetUp() override { pad->kind = TouchControlKind::DragPad; }
+  glm::vec2 look() const { return {input.getAxis("Mouse X"), input.getAxis("Mouse Y")}; }
+};
+
+TEST_F(DragPadTest, FingerMovementFeedsTheLookDeltasOfEachFrame) {
+  pointer.pointerDown({800, 300}, 0);
+  engine.frame(kDt);
+  EXPECT_EQ(look(), glm::vec2(0.0f)) << "a touch alone does not turn the view";
+  EXPECT_TRUE(pad->isPressed());
+
+  // Two moves before the next frame add up: 50 px right, 20 px down.
+  pointer.pointerMove({830, 300}, 0);
+  pointer.pointerMove({850, 280}, 0);
+  engine.frame(kDt);
+  EXPECT_FLOAT_EQ(look().x, 5.0f);
+  EXPECT_FLOAT_EQ(look().y, -2.0f);
+  EXPECT_FALSE(input.getButton("Fire1")) << "the pad presses no button";
+
+  engine.frame(kDt);  // the finger rests: nothing more
+  EXPECT_EQ(look(), glm::vec2(0.0f));
+
+  pointer.pointerMove({840, 280}, 0);
+  pointer.pointerUp({840, 280}, 0);
+  engine.frame(kDt);
+  EXPECT_FLOAT_EQ(look().x, -1.0f);  // the last movement still counts
+  EXPECT_FALSE(pad->isPressed());
+  pointer.pointerMove({900, 280}, 0);  // no longer pressed: ignored
+  engine.frame(kDt);
+  EXPECT_EQ(look(), glm::vec2(0.0f));
+}
+
+// The same swipe in layout units turns the view as far whatever the pixels per unit.
+TEST_F(DragPadTest, DeltasAreLayoutUnitsTimesDragScale) {
+  struct Case {
+    float dragScale;
+    float unitScale;  // pixels per layout unit of the pad
+    float pixels;
+    float expected;
+  };
+  for (const Case c : {Case{0.1f, 1.0f, 100.0f, 10.0f}, Case{0.1f, 2.0f, 100.0f, 5.0f},
+                       Case{0.25f, 0.5f, 40.0f, 20.0f}, Case{0.0f, 1.0f, 100.0f, 0.0f}}) {
+    SCOPED_TRACE("dragScale " + std::to_string(c.dragScale) + ", unit scale " +
+                 std::to_string(c.unitScale));
+    pad->dragScale = c.dragScale;
+    padObject.transform().setLocalScale({c.unitScale, c.unitScale, 1.0f});
+    const glm::vec2 at = padObject.getComponent<UiRect>()->screenRect().centre();
+    pointer.pointerDown(at, 0);
+    pointer.pointerMove(at + glm::vec2(0.0f, c.pixels), 0);
+    engine.frame(kDt);
+    EXPECT_FLOAT_EQ(look().y, c.expected);
+    EXPECT_FLOAT_EQ(look().x, 0.0f);
+    pointer.pointerUp(at + glm::vec2(0.0f, c.pixels), 0);
+    engine.frame(kDt);
+  }
+}
+
+TEST_F(DragPadTest, FollowsOnlyItsOwnFingerAndLeavesButtonsOnTopAlone) {
+  pointer.pointerDown({800, 300}, 0);   // the look finger
+  pointer.pointerDown({1050, 150}, 1);  // the fire thumb, on the button over the pad
+  pointer.pointerDown({700, 400}, 2);   // a third finger on the held pad: ignored
+  engine.frame(kDt);
+  EXPECT_TRUE(input.getButton("Fire1"));
+  EXPECT_EQ(pad->pointerId(), 0);
+
+  pointer.pointerMove({1060, 150}, 1);
+  pointer.pointerMove({760, 400}, 2);
+  engine.frame(kDt);
+  EXPECT_EQ(look(), glm::vec2(0.0f)) << "only the finger that pressed the pad turns the view";
+
+  pointer.pointerMove({810, 300}, 0);
+  engine.frame(kDt);
+  EXPECT_FLOAT_EQ(look().x, 1.0f);
+  EXPECT_TRUE(input.getButton("Fire1"));
+}
+
+TEST_F(DragPadTest, SwitchedOffMidDragItStopsFeeding) {
+  pointer.pointerDown({800, 300}, 0);
+  engine.frame(kDt);
+  padObject.setActive(false);  // the HUD hides its touch panel
+  EXPECT_FALSE(pad->isPressed());
+  padObject.setActive(true);
+  pointer.pointerMove({900, 300}, 0);
+  engine.frame(kDt);
+  EXPECT_EQ(look(), glm::vec2(0.0f)) << "a finger from before needs a new press";
+}
+
 TEST(TouchControlScene, LoadsFromSceneFields) {
   Engine engine;
   ASSERT_TRUE(engine.loadSceneFromText("Touch", R"({"objects": [
@@ -138,6 +237,24 @@ TEST(TouchControlScene, LoadsFromSceneFields) {
   engine.frame(kDt);
   EXPECT_FLOAT_EQ(VirtualInput::of(engine).getAxis("Walk"), 0.5f);
   EXPECT_FLOAT_EQ(VirtualInput::of(engine).getAxis("Strafe"), 0.0f);
+}
+
+TEST(TouchControlScene, ADragPadLoadsFromSceneFields) {
+  Engine engine;
+  ASSERT_TRUE(engine.loadSceneFromText("Touch", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Pad", "components": [
+        {"type": "UiRect", "fields": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image"},
+        {"type": "TouchControl", "fields": {"kind": "DragPad", "dragScale": 0.5}}]}]}]})"));
+  auto* pad = engine.find("Canvas/Pad")->getComponent<TouchControl>();
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->kind, TouchControlKind::DragPad);
+  EXPECT_FLOAT_EQ(pad->dragScale, 0.5f);
+  UiPointer::of(engine).pointerDown({1000, 300}, 0);
+  UiPointer::of(engine).pointerMove({1004, 300}, 0);
+  engine.frame(kDt);
+  EXPECT_FLOAT_EQ(VirtualInput::of(engine).getAxis("Mouse X"), 2.0f);
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+#pragma once
+// A bot that plays the campaign scene the way a person does: it only taps the HUD's buttons and
+// feeds the virtual input (look, walk, fire, reload), at the start of each frame like any other
+// input source, and reads the scene to decide what to do.
+//
+// In the campaign scene it presses the level's start button, closes the task list and any open
+// popup or pause dialog, then, while the game runs:
+//   - while the level still needs head shots, it goes for the heads of live hostile zombies;
+//   - otherwise for the nearest intact task prop of the current wave that it can see;
+//   - it turns the view towards the target by easing the mouse, walks along a planned route
+//     when the target is hidden or out of range, and fires only when the ray of its aim meets
+//     the target first and no protected character (friendly, or not a hostile zombie) is on or
+//     near that line;
+//   - it reloads an empty weapon;
+// until the level controller reports the level complete or lost. Each change of decision is
+// logged as one "Autopilot: ..." line, and so are each new wave ("Autopilot: wave 2 of 3"), each
+// shot that broke a prop ("Autopilot: broke TV") and each head shot ("Autopilot: head shot on
+// ZombieNPC").
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine_system.h"
+#include "platform/engine/handle.h"
+#include "platform/input/virtual_input.h"
+#include "platform/physics/physics_types.h"
+#include "player/aim_steering.h"
+#include "player/route_planner.h"
+#include "player/shot_targets.h"
+
+namespace rh {
+class Button;
+class Engine;
+class PhysicsWorld;
+class PlayerCharacter;
+class SceneObject;
+class Weapon;
+}  // namespace rh
+
+namespace game {
+
+class LevelsController;
+class UIController;
+class WalkProbe;
+
+class Autopilot final : public rh::EngineSystem, public rh::InputSource {
+ public:
+  static constexpr std::string_view kSceneName = "Gameplay";
+  static constexpr double kClickInterval = 0.25;   // real seconds between taps on one dialog
+  static constexpr float kWalkFacingDegrees = 25;  // walks only when facing its way this well
+  static constexpr float kWaypointReach = 0.3f;    // metres
+  static constexpr double kReplanSeconds = 2.0;    // game time between route searches
+  static constexpr double kStuckSeconds = 1.0;     // without progress: search again
+  static constexpr float kStuckDistance = 0.2f;
+  static constexpr double kGiveUpSeconds = 8.0;     // on one target before trying another
+  static constexpr double kSkipSeconds = 6.0;       // how long a given-up target is left alone
+  static constexpr float kNewPlaceDistance = 1.5f;  // from where it gave up on a target
+  static constexpr double kBackOffSeconds = 0.4;    // stepping back after bumping into something
+  static constexpr float kBumpAhead = 0.45f;        // the spot bumped into, ahead of the feet
+  static constexpr float kBumpRadius = 0.35f;       // routes keep off it by this much
+  static constexpr double kBumpMemorySeconds = 20;
+
+  // Adds the bot to the engine and makes it an input source (once; later calls return it).
+  static Autopilot& install(rh::Engine& engine);
+  explicit Autopilot(rh::Engine& engine);
+
+  void feedInput(rh::Engine& engine, rh::VirtualInput& input) override;
+
+  // What it has done so far, for tests and the log.
+  int shotsFired() const { return shotsFired_; }          // presses of Fire1
+  int buttonsPressed() const { return buttonsPressed_; }  // HUD buttons tapped
+  int shotsHeld() const { return shotsHeld_; }            // aimed shots held back for safety
+  int propsBroken() const { return propsBroken_; }        // by its shots
+  int headShots() const { return headShots_; }            // scored by its shots
+  const std::string& lastDecision() const { return lastText_; }
+
+ private:
+  enum class Activity { Idle, Wait, Press, Reload, Aim, Walk, Done };
+
+  struct Skipped {
+    rh::ObjectRef object;
+    double until = 0;
+    glm::vec3 where{0.0f};  // where the bot stood when it gave up
+  };
+
+  // Frame steps.
+  void resetForScene(rh::Engine& engine);
+  void rest(rh::VirtualInput& input);
+  bool handleDialogs(rh::Engine& engine, UIController* hud);
+  bool pressButtonIn(rh::SceneObject& dialog, std::string_view operation, rh::Engine& engine);
+  bool tap(rh::Button& button, rh::Engine& engine);
+  void play(rh::Engine& engine, rh::VirtualInput& input, LevelsController& level);
+  void gatherTargets(rh::Engine& engine, LevelsController& level);
+  const ShotTarget* pickVisible(WalkProbe& probe, const glm::vec3& eye, float range,
+                                uint32_t layers, const glm::vec3& feet);
+  const ShotTarget* pickNearest(const glm::vec3& feet) const;
+  void aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& target,
+                  rh::Weapon& weapon, const rh::SceneObject& eye, float sensitivity,
+                  const rh::SceneObject& player, const glm::vec3& feet);
+  void walkTowards(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& target,
+                   WalkProbe& probe, const glm::vec3& feet, const rh::SceneObject& eye,
+                   float sensitivity);
+  void rememberBump(const glm::vec3& feet, double now);
+  void steer(rh::VirtualInput& input, const glm::vec3& forward, const glm::vec3& wanted,
+             float sensitivity, float seconds);
+  void press(rh::VirtualInput& input, std::string_view button, bool& pressedFlag);
+  // After a shot: logs what it did (a prop broken, a head shot scored).
+  void reportLastShot(const LevelsController& level);
+
+  // Targets given up on for a while.
+  const Skipped* findSkipped(const rh::SceneObject* object) const;
+  bool isSkipped(const rh::SceneObject* object, double now) const;
+  void skip(const rh::ObjectRef& object, double now, const glm::vec3& where);
+
+  // Logs a line when the decision differs from the last one.
+  void decide(Activity activity, const rh::SceneObject* subject, std::string_view detail = {});
+
+  rh::Engine& engine_;
+  uint32_t sceneSerial_ = 0;
+  AimSteering steering_;
+  RoutePlanner planner_;
+
+  // Scene state.
+  bool startPressed_ = false;
+  double nextClickAt_ = 0;
+  bool firePressed_ = false;
+  ShotTarget lastShot_;  // what the last press of Fire1 was aimed at
+  bool lastShotPending_ = false;
+  int headShotsBeforeShot_ = 0;
+  bool reloadPressed_ = false;
+  rh::ObjectRef target_;       // the target being aimed at or walked to
+  double targetSince_ = 0;     // game time it became the target
+  rh::ObjectRef routeTarget_;  // the target the route leads to
+  std::vector<glm::vec3> route_;
+  size_t routeIndex_ = 0;
+  double routePlannedAt_ = -1e9;
+  bool routeFailed_ = false;
+  glm::vec3 progressMark_{0.0f};
+  double progressMarkAt_ = 0;
+  int framesSinceMark_ = 0;
+  int walkingFramesSinceMark_ = 0;
+  int stuckCount_ = 0;
+  double backOffUntil_ = -1;
+  glm::vec3 heading_{0.0f, 0.0f, 1.0f};  // the way it last walked
+  std::vector<glm::vec3> bumpedSpots_;
+  std::vector<double> bumpedAt_;
+  bool holdLogged_ = false;  // the hold of fire at the current target is in the log
+  int loggedWave_ = -1;
+  std::vector<Skipped> skipped_;
+  bool reportedUnshootable_ = false;
+
+  // Reused every frame.
+  TargetScratch scratch_;
+  std::vector<ShotTarget> heads_;
+  std::vector<ShotTarget> props_;
+  std::vector<rh::SceneObject*> unshootable_;
+  std::vector<rh::Button*> buttons_;
+  std::vector<rh::RaycastHit> hits_;
+
+  // The last decision, and counters.
+  Activity lastActivity_ = Activity::Idle;
+  rh::ObjectRef lastSubject_;
+  std::string lastDetail_;
+  std::string lastText_;
+  int shotsFired_ = 0;
+  int buttonsPressed_ = 0;
+  int shotsHeld_ = 0;
+  int propsBroken_ = 0;
+  int headShots_ = 0;
+};
+
+// The host's --autoplay hook: installs the bot in the engine.
+void installAutopilot(rh::Engine& engine);
+
+}  // namespace game
