@@ -12,10 +12,10 @@ namespace {
 using BadDataTest = CampaignTest;
 
 CampaignSpec levels(int count) {
-  CampaignSpec spec;
-  spec.levels.assign(static_cast<size_t>(count), LevelSpec{});
-  for (int i = 0; i < count; ++i) spec.levels[i].message = "Level " + std::to_string(i);
-  return spec;
+  CampaignSpec plan;
+  plan.levels.assign(static_cast<size_t>(count), LevelSpec{});
+  for (int i = 0; i < count; ++i) plan.levels[i].message = "Level " + std::to_string(i);
+  return plan;
 }
 
 // The stored level is mended and written back, so the level end records results under the
@@ -83,9 +83,9 @@ TEST_F(BadDataTest, NoLevelObjectsAtAll) {
 
 TEST_F(BadDataTest, ALevelObjectWithoutALevel) {
   returningPlayer();
-  CampaignSpec spec = levels(1);
-  spec.levels[0].type = "";
-  load(spec);
+  CampaignSpec plan = levels(1);
+  plan.levels[0].type = "";
+  load(plan);
   EXPECT_TRUE(isOn("Level0"));
   EXPECT_TRUE(log->containsSubstring("\"Level0\" (level 0) has no Level component"));
   pokeEverything(*this, *controller);
@@ -95,9 +95,9 @@ TEST_F(BadDataTest, ALevelObjectWithoutALevel) {
 
 TEST_F(BadDataTest, ALevelWithoutWavesRunsButCannotBeCompleted) {
   returningPlayer();
-  CampaignSpec spec = levels(1);
-  spec.levels[0].waves.clear();
-  load(spec);
+  CampaignSpec plan = levels(1);
+  plan.levels[0].waves.clear();
+  load(plan);
   EXPECT_TRUE(log->containsSubstring("level 0 has no waves"));
   EXPECT_EQ(controller->wavesEnemy, 0);
   pokeEverything(*this, *controller);
@@ -109,9 +109,9 @@ TEST_F(BadDataTest, ALevelWithoutWavesRunsButCannotBeCompleted) {
 TEST_F(BadDataTest, AMissingPlayerWeaponListIsTakenFromThePlayerObject) {
   returningPlayer();
   store().setInt("SelectedGun", 3);
-  CampaignSpec spec;
-  spec.playerReferenced = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.playerReferenced = false;
+  load(plan);
   EXPECT_TRUE(log->containsSubstring("player (the weapon list) is not set"));
   const auto* list = find("Player")->getComponent<rh::WeaponList>();
   EXPECT_EQ(controller->player.get(), list);
@@ -120,10 +120,10 @@ TEST_F(BadDataTest, AMissingPlayerWeaponListIsTakenFromThePlayerObject) {
 
 TEST_F(BadDataTest, NoPlayerAtAllLeavesTheLevelPlayable) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.playerReferenced = false;
-  spec.ourPlayerReferenced = false;
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.playerReferenced = false;
+  plan.ourPlayerReferenced = false;
+  startLevel(plan);
   EXPECT_TRUE(log->containsSubstring("no player weapon list; selected gun 1 is not equipped"));
   EXPECT_TRUE(log->containsSubstring("ourPlayer is not set"));
   EXPECT_EQ(controller->levelsTime, 59);
@@ -139,18 +139,18 @@ TEST_F(BadDataTest, AScopeIndexBeyondTheImagesKeepsTheOverlay) {
 
 TEST_F(BadDataTest, AMissingStartPointLeavesThePlayerWhereItIs) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].withStart = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.levels[0].withStart = false;
+  load(plan);
   EXPECT_TRUE(log->containsSubstring("level 0 has no playerStartPosition"));
   EXPECT_EQ(find("PlayerRoot")->transform().position(), glm::vec3(0.0f));
 }
 
 TEST_F(BadDataTest, WithoutTheHudReferenceTheLiveHudIsUsed) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.hudReferenced = false;
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.hudReferenced = false;
+  startLevel(plan);
   EXPECT_TRUE(log->containsSubstring("_UIController is not set"));
   controller->OnPlayerDied();
   advance(0.5);
@@ -159,9 +159,9 @@ TEST_F(BadDataTest, WithoutTheHudReferenceTheLiveHudIsUsed) {
 
 TEST_F(BadDataTest, WithoutAnyHudTheControllerSkipsItsScreens) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.hudReferenced = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.hudReferenced = false;
+  load(plan);
   engine.destroy(*find("HUD"));
   engine.frame(kStep);
   ASSERT_FALSE(UIController::instence);
@@ -174,9 +174,9 @@ TEST_F(BadDataTest, WithoutAnyHudTheControllerSkipsItsScreens) {
 
 TEST_F(BadDataTest, WithoutTheCutSceneObjectTheHudComesBackByItself) {
   store().setInt("CurrentLevel", 0);
-  CampaignSpec spec;
-  spec.withCutScene = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.withCutScene = false;
+  load(plan);
   engine.frame(kStep);
   EXPECT_FALSE(isOn("CfpPanel"));
   advance(2);

@@ -13,21 +13,21 @@ namespace {
 using ClockTest = CampaignTest;
 
 CampaignSpec timeTrial(int time, int three, int two, int friendly = 0) {
-  CampaignSpec spec;
-  spec.levels[0].type = "LevelTimeTrial";
-  spec.levels[0].levelTime = time;
-  spec.levels[0].time3 = three;
-  spec.levels[0].time2 = two;
-  spec.levels[0].waves = {{3, friendly}};
-  return spec;
+  CampaignSpec plan;
+  plan.levels[0].type = "LevelTimeTrial";
+  plan.levels[0].levelTime = time;
+  plan.levels[0].time3 = three;
+  plan.levels[0].time2 = two;
+  plan.levels[0].waves = {{3, friendly}};
+  return plan;
 }
 
 CampaignSpec freeTime(int three, int two) {
-  CampaignSpec spec;
-  spec.levels[0].type = "LevelFreeTime";
-  spec.levels[0].time3 = three;
-  spec.levels[0].time2 = two;
-  return spec;
+  CampaignSpec plan;
+  plan.levels[0].type = "LevelFreeTime";
+  plan.levels[0].time3 = three;
+  plan.levels[0].time2 = two;
+  return plan;
 }
 
 struct ClockPoint {
@@ -135,7 +135,7 @@ TEST_F(ClockTest, TheClockStartAndTheWayTheLevelEndsAreLogged) {
   twoHeadShots.levels[0].headShotCount = 2;
   struct Case {
     const char* name;
-    CampaignSpec spec;
+    CampaignSpec plan;
     std::function<void(CampaignTest&, LevelsController&)> play;
     const char* started;
     const char* ended;  // the one line that tells how the level ended
@@ -165,7 +165,7 @@ TEST_F(ClockTest, TheClockStartAndTheWayTheLevelEndsAreLogged) {
   returningPlayer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    startLevel(c.spec);
+    startLevel(c.plan);
     EXPECT_TRUE(log->contains(c.started));
     c.play(*this, *controller);
     EXPECT_TRUE(log->contains(c.ended));

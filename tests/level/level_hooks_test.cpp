@@ -27,9 +27,9 @@ class HooksTest : public CampaignTest {
 
 TEST_F(HooksTest, AFriendlyZombieDeathCostsAStarButNotTheLevel) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{3, 2}};
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{3, 2}};
+  startLevel(plan);
   character("ZombieNPC", true).applyDamage(50);
   EXPECT_EQ(controller->levelsFriendly, 1);
   EXPECT_EQ(controller->levelsStar, 2);
@@ -51,9 +51,9 @@ TEST_F(HooksTest, AnyOtherCharacterDeathLosesTheLevelASecondLater) {
 
 TEST_F(HooksTest, AnEnemyZombieDeathChecksCompletion) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{1, 0}};
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{1, 0}};
+  startLevel(plan);
   controller->wavesEnemy = 0;
   character("ZombieNPC", false).applyDamage(50);
   EXPECT_TRUE(LevelsController::isLevelComplete);
@@ -104,9 +104,9 @@ TEST_F(HooksTest, TheZoomUsesTheLevelsWeaponList) {
 }
 
 TEST_F(HooksTest, WithoutAControllerTheReportsChangeNothingAndTheZoomUsesThePlayersList) {
-  CampaignSpec spec;
-  spec.withController = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.withController = false;
+  load(plan);
   ASSERT_FALSE(LevelsController::instence);
   auto& zombie = character("Neighbour", true);
   zombie.applyDamage(50);

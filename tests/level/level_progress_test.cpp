@@ -13,9 +13,9 @@ namespace {
 using ProgressTest = CampaignTest;
 
 CampaignSpec twoWaves() {
-  CampaignSpec spec;
-  spec.levels[0].waves = {{3, 0}, {2, 0}};
-  return spec;
+  CampaignSpec plan;
+  plan.levels[0].waves = {{3, 0}, {2, 0}};
+  return plan;
 }
 
 TEST_F(ProgressTest, ReportsFinishAWaveWhicheverPropsSentThemAndSurplusCountsAgainstTheNext) {
@@ -62,9 +62,9 @@ TEST_F(ProgressTest, TheHudTakesOverOneAndAHalfSecondsAfterTheLastWave) {
 
 TEST_F(ProgressTest, AnEnemyKillChecksCompletionToo) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{1, 0}};
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{1, 0}};
+  startLevel(plan);
   controller->wavesEnemy = 0;  // the last prop went without a report
   controller->OnCharacterKilled("ZombieNPC", false);
   EXPECT_TRUE(LevelsController::isLevelComplete);
@@ -91,11 +91,11 @@ class FailTest : public CampaignTest, public ::testing::WithParamInterface<FailC
 TEST_P(FailTest, ShowsTheReasonAfterItsDelay) {
   const FailCase& c = GetParam();
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{1, c.friendly}};
-  spec.levels[0].headShotCount = c.headShotCount;
-  spec.levels[0].levelTime = c.levelTime;
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{1, c.friendly}};
+  plan.levels[0].headShotCount = c.headShotCount;
+  plan.levels[0].levelTime = c.levelTime;
+  startLevel(plan);
 
   c.act(*controller);
   EXPECT_EQ(LevelsController::isGameOver, c.setsGameOverAtOnce);
@@ -139,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgressTest, EnoughHeadShotsCompleteTheLevel) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{1, 0}};
-  spec.levels[0].headShotCount = 2;
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{1, 0}};
+  plan.levels[0].headShotCount = 2;
+  startLevel(plan);
   controller->OnHeadShot();
   controller->OnHeadShot();
   controller->OnPropDestroyed();
@@ -152,9 +152,9 @@ TEST_F(ProgressTest, EnoughHeadShotsCompleteTheLevel) {
 
 TEST_F(ProgressTest, ThePlayerDyingAfterTheEndLosesNothingMore) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{1, 0}};
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{1, 0}};
+  startLevel(plan);
   controller->OnPropDestroyed();
   ASSERT_TRUE(LevelsController::isLevelComplete);
   controller->OnPlayerDied();

@@ -80,7 +80,7 @@ inline Json text(const std::string& name) {
   return withComponent(object(name), "Text");
 }
 
-inline Json hudObject(const CampaignSpec& spec) {
+inline Json hudObject(const CampaignSpec& plan) {
   Json fields{
       {"pauseDialog", refTo("HUD/PauseDialog")},
       {"source", refTo("HUD")},
@@ -103,15 +103,15 @@ inline Json hudObject(const CampaignSpec& spec) {
       {"MedText", refTo("HUD/PauseDialog/MedText")},
       {"HighText", refTo("HUD/PauseDialog/HighText")},
       {"btnZoom", refTo("HUD/CfpPanel/BtnZoom")},
-      {"meeleWeaponsIndex", spec.meleeWeapons},
-      {"showStartPopup", spec.showStartPopup},
+      {"meeleWeaponsIndex", plan.meleeWeapons},
+      {"showStartPopup", plan.showStartPopup},
       {"failureSound", "failure"},
       {"gameOverDialog", refTo("HUD/GameOverDialog")},
       {"gameOverMessage", refTo("HUD/GameOverDialog/Message")},
       {"levelCompleteDialog", refTo("HUD/LevelCompleteDialog")},
   };
-  if (spec.withController) fields["_levelController"] = refTo("Controller");
-  if (spec.withReloadButton) fields["btnReload"] = refTo("HUD/CfpPanel/BtnReload");
+  if (plan.withController) fields["_levelController"] = refTo("Controller");
+  if (plan.withReloadButton) fields["btnReload"] = refTo("HUD/CfpPanel/BtnReload");
 
   Json hud = withComponent(withComponent(object("HUD"), "AudioSource"), "UIController", fields);
   Json row = withComponent(object("Row"), "Image");
@@ -150,76 +150,76 @@ inline Json hudObject(const CampaignSpec& spec) {
   return hud;
 }
 
-inline Json levelObject(const LevelSpec& spec, int index) {
+inline Json levelObject(const LevelSpec& plan, int index) {
   const std::string prefix = "L" + std::to_string(index);
   Json level = object("Level" + std::to_string(index));
   Json waves = Json::array();
-  for (size_t w = 0; w < spec.waves.size(); ++w) {
+  for (size_t w = 0; w < plan.waves.size(); ++w) {
     const std::string name = prefix + "Wave" + std::to_string(w);
     level["children"].push_back(object(name));
     waves.push_back({{"waveParent", refTo("Levels/Level" + std::to_string(index) + "/" + name)},
-                     {"levelsProp", spec.waves[w].props},
-                     {"levelsFriendly", spec.waves[w].friendly}});
+                     {"levelsProp", plan.waves[w].props},
+                     {"levelsFriendly", plan.waves[w].friendly}});
   }
   Json start = object(prefix + "Start");
   start["position"] = {3.0 + index, 0.0, -2.0};
   start["rotation"] = {0.0, 90.0, 0.0};
   level["children"].push_back(start);
   level["children"].push_back(object(prefix + "Indicator", false));
-  if (spec.type.empty()) return level;
+  if (plan.type.empty()) return level;
 
-  Json fields{{"LevelStartMessage", spec.message},
+  Json fields{{"LevelStartMessage", plan.message},
               {"ItemsList", "unused"},
               {"levelsWave", waves},
-              {"headShotCount", spec.headShotCount},
-              {"cashFor1Star", spec.cashFor1Star}};
-  if (spec.withStart) {
+              {"headShotCount", plan.headShotCount},
+              {"cashFor1Star", plan.cashFor1Star}};
+  if (plan.withStart) {
     fields["playerStartPosition"] =
         refTo("Levels/Level" + std::to_string(index) + "/" + prefix + "Start");
   }
   const std::string levelPath = "Levels/Level" + std::to_string(index) + "/";
-  if (spec.type == "LevelTimeTrial") {
-    fields["levelsTime"] = spec.levelTime;
-    fields["timeFor3Star"] = spec.time3;
-    fields["timeFor2Star"] = spec.time2;
+  if (plan.type == "LevelTimeTrial") {
+    fields["levelsTime"] = plan.levelTime;
+    fields["timeFor3Star"] = plan.time3;
+    fields["timeFor2Star"] = plan.time2;
     fields["Indicators"] = Json::array({refTo(levelPath + prefix + "Indicator")});
-  } else if (spec.type == "LevelFreeTime") {
-    fields["timeFor3Star"] = spec.time3;
-    fields["timeFor2Star"] = spec.time2;
+  } else if (plan.type == "LevelFreeTime") {
+    fields["timeFor3Star"] = plan.time3;
+    fields["timeFor2Star"] = plan.time2;
   } else {
-    fields["levelTime"] = spec.levelTime;
-    fields["time3Star"] = spec.time3;
-    fields["time2Star"] = spec.time2;
+    fields["levelTime"] = plan.levelTime;
+    fields["time3Star"] = plan.time3;
+    fields["time2Star"] = plan.time2;
   }
-  return withComponent(level, spec.type, fields);
+  return withComponent(level, plan.type, fields);
 }
 
-inline std::string campaignScene(const CampaignSpec& spec) {
+inline std::string campaignScene(const CampaignSpec& plan) {
   Json objects = Json::array();
-  objects.push_back(hudObject(spec));
+  objects.push_back(hudObject(plan));
 
   Json levels = object("Levels");
   levels["children"] = Json::array();
   Json levelRefs = Json::array();
-  for (size_t i = 0; i < spec.levels.size(); ++i) {
-    levels["children"].push_back(levelObject(spec.levels[i], static_cast<int>(i)));
+  for (size_t i = 0; i < plan.levels.size(); ++i) {
+    levels["children"].push_back(levelObject(plan.levels[i], static_cast<int>(i)));
     levelRefs.push_back(refTo("Levels/Level" + std::to_string(i)));
   }
 
-  if (spec.withController) {
+  if (plan.withController) {
     Json fields{
-        {"isClearStore", spec.clearStore},
+        {"isClearStore", plan.clearStore},
         {"levels", levelRefs},
         {"gunsScope", Json::array({refTo("HUD/Scopes/Scope0"), refTo("HUD/Scopes/Scope1"),
                                    refTo("HUD/Scopes/Scope2"), refTo("HUD/Scopes/Scope3")})},
-        {"levelsFriendly", spec.initialFriendly},
+        {"levelsFriendly", plan.initialFriendly},
         {"ennviroment", refTo("Environment")},
         {"pigeons", refTo("Pigeons")},
         {"fadeImage", refTo("FadeImage")}};
-    if (spec.hudReferenced) fields["_UIController"] = refTo("HUD");
-    if (spec.playerReferenced) fields["player"] = refTo("PlayerRoot/Player");
-    if (spec.ourPlayerReferenced) fields["ourPlayer"] = refTo("PlayerRoot");
-    if (spec.withCutScene) fields["startCutScene"] = refTo("StartCutScene");
+    if (plan.hudReferenced) fields["_UIController"] = refTo("HUD");
+    if (plan.playerReferenced) fields["player"] = refTo("PlayerRoot/Player");
+    if (plan.ourPlayerReferenced) fields["ourPlayer"] = refTo("PlayerRoot");
+    if (plan.withCutScene) fields["startCutScene"] = refTo("StartCutScene");
     objects.push_back(withComponent(object("Controller"), "LevelsController", fields));
   }
 
@@ -256,18 +256,18 @@ class CampaignTest : public ::testing::Test {
   }
 
   // Loads the scene; the controller's set-up has run, its start waits for the first frame.
-  void load(const CampaignSpec& spec = {}) {
-    ASSERT_TRUE(engine.loadSceneFromText("Gameplay", campaignScene(spec))) << lastLine();
+  void load(const CampaignSpec& plan = {}) {
+    ASSERT_TRUE(engine.loadSceneFromText("Gameplay", campaignScene(plan))) << lastLine();
     controller =
-        spec.withController ? find("Controller")->getComponent<LevelsController>() : nullptr;
+        plan.withController ? find("Controller")->getComponent<LevelsController>() : nullptr;
     hud = find("HUD")->getComponent<UIController>();
     ASSERT_NE(hud, nullptr);
   }
 
   // Loads, runs the first frame and presses the start button; the task list then closes, so
   // the clock runs at time scale 1. The first tick has already run.
-  void startLevel(const CampaignSpec& spec = {}) {
-    load(spec);
+  void startLevel(const CampaignSpec& plan = {}) {
+    load(plan);
     engine.frame(kStep);
     hud->OnCLickLevelStart();
     hud->ItemsDialogueClose(find("ItemsList"));

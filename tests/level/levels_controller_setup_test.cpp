@@ -17,16 +17,16 @@ namespace {
 using SetupTest = CampaignTest;
 
 CampaignSpec threeLevels() {
-  CampaignSpec spec;
-  spec.levels.assign(3, LevelSpec{});
-  spec.levels[1].waves = {{4, 1}, {2, 2}};
-  spec.levels[1].cashFor1Star = 250;
-  spec.levels[1].levelTime = 90;
-  spec.levels[1].time3 = 70;
-  spec.levels[1].time2 = 35;
-  spec.levels[1].message = "Level two";
-  spec.initialFriendly = 1;
-  return spec;
+  CampaignSpec plan;
+  plan.levels.assign(3, LevelSpec{});
+  plan.levels[1].waves = {{4, 1}, {2, 2}};
+  plan.levels[1].cashFor1Star = 250;
+  plan.levels[1].levelTime = 90;
+  plan.levels[1].time3 = 70;
+  plan.levels[1].time2 = 35;
+  plan.levels[1].message = "Level two";
+  plan.initialFriendly = 1;
+  return plan;
 }
 
 rh::Image* scope(CampaignTest& t, int i) {
@@ -87,9 +87,9 @@ TEST_F(SetupTest, ClearStoreStartsFromTheFirstLevelWithTheDefaultGun) {
   returningPlayer(2);
   store().setInt("SelectedGun", 3);
   store().setInt("PlayerTotalCash", 900);
-  CampaignSpec spec = threeLevels();
-  spec.clearStore = true;
-  load(spec);
+  CampaignSpec plan = threeLevels();
+  plan.clearStore = true;
+  load(plan);
 
   EXPECT_TRUE(isOn("Level0"));
   EXPECT_FALSE(isOn("Level2"));
@@ -115,9 +115,9 @@ TEST_F(SetupTest, IndicatorsShowOnTheFirstThreeLevelsOnly) {
     CampaignTest::registerTypes();
     local.store().setInt("FirstCutScene", 1);
     local.store().setInt("CurrentLevel", index);
-    CampaignSpec spec;
-    spec.levels.assign(4, LevelSpec{});
-    ASSERT_TRUE(local.loadSceneFromText("Gameplay", campaignScene(spec)));
+    CampaignSpec plan;
+    plan.levels.assign(4, LevelSpec{});
+    ASSERT_TRUE(local.loadSceneFromText("Gameplay", campaignScene(plan)));
     rh::SceneObject* indicator =
         local.findIncludingInactive("L" + std::to_string(index) + "Indicator");
     ASSERT_NE(indicator, nullptr);

@@ -164,9 +164,9 @@ TEST_F(HudTest, EnablingFreezesOnlyAReturningPlayersCampaignLevel) {
     CampaignTest::registerTypes();
     if (c.cutScenePlayed) local.store().setInt("FirstCutScene", 1);
     local.setTimeScale(0.5f);
-    CampaignSpec spec;
-    spec.withController = c.withController;
-    ASSERT_TRUE(local.loadSceneFromText("Gameplay", campaignScene(spec)));
+    CampaignSpec plan;
+    plan.withController = c.withController;
+    ASSERT_TRUE(local.loadSceneFromText("Gameplay", campaignScene(plan)));
     EXPECT_EQ(local.timeScale(), c.expected);
   }
 }
@@ -182,9 +182,9 @@ TEST_F(HudTest, TimeZeroWaitsFourSecondsThenFreezesALevel) {
 }
 
 TEST_F(HudTest, TimeZeroInTheOpenWorldRunsTheGame) {
-  CampaignSpec spec;
-  spec.withController = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.withController = false;
+  load(plan);
   hud->TimeZero();
   advance(4.0);
   EXPECT_EQ(engine.timeScale(), 1.0f);
@@ -333,9 +333,9 @@ TEST_F(HudTest, MeleeWeaponsHideReloadAndZoom) {
 
 TEST_F(HudTest, WithoutAReloadButtonToggleButtonDoesNothing) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.withReloadButton = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.withReloadButton = false;
+  load(plan);
   hud->ToggleButton(7);
   EXPECT_TRUE(isOn("BtnZoom"));
   EXPECT_TRUE(isOn("BtnReload"));
@@ -345,9 +345,9 @@ TEST_F(HudTest, WithoutAReloadButtonToggleButtonDoesNothing) {
 
 TEST_F(HudTest, ReadOutsFollowTheController) {
   returningPlayer();
-  CampaignSpec spec;
-  spec.levels[0].waves = {{2, 0}, {5, 0}};
-  startLevel(spec);
+  CampaignSpec plan;
+  plan.levels[0].waves = {{2, 0}, {5, 0}};
+  startLevel(plan);
   engine.frame(kStep);
   EXPECT_EQ(textOf("WaveText"), "1");
   EXPECT_EQ(textOf("EnemyText"), "2");
@@ -413,10 +413,10 @@ TEST_F(HudTest, HeadShotEffectSwitchesOn) {
 }
 
 TEST_F(HudTest, OpenWorldShowsTheObjectiveAndHasNoClock) {
-  CampaignSpec spec;
-  spec.withController = false;
-  spec.showStartPopup = true;
-  load(spec);
+  CampaignSpec plan;
+  plan.withController = false;
+  plan.showStartPopup = true;
+  load(plan);
   EXPECT_EQ(UIController::instence.get(), hud);
   EXPECT_EQ(hud->levelController(), nullptr);
   EXPECT_TRUE(isOn("StartDialog"));
@@ -439,9 +439,9 @@ TEST_F(HudTest, OpenWorldShowsTheObjectiveAndHasNoClock) {
 TEST_F(HudTest, CreationMarksTheSessionAndTakesTheClickSound) {
   store().setInt("IsFirstTime", 1);
   returningPlayer();
-  CampaignSpec spec;
-  spec.withController = false;
-  load(spec);
+  CampaignSpec plan;
+  plan.withController = false;
+  load(plan);
   EXPECT_EQ(store().getInt("IsFirstTime", -1), 0);
   EXPECT_EQ(hud->source->clip, hud->clickSound);
   EXPECT_NE(hud->clickSound, nullptr);

@@ -41,13 +41,13 @@ bool levelOver() {
 // Two waves around the start: one prop ahead, one behind (it must turn round), one behind a
 // wall (it must walk round the wall's end) and one on the far side of the room.
 SceneSpec twoWaves() {
-  SceneSpec spec;
-  spec.waves = {{{"Vase", "destruction", {1.5f, 0, 6}}, {"Barrel", "MetalBarrel", {-3, 0, 4}}},
+  SceneSpec plan;
+  plan.waves = {{{"Vase", "destruction", {1.5f, 0, 6}}, {"Barrel", "MetalBarrel", {-3, 0, 4}}},
                 {{"DeskLamp", "DeskLamp", {0, 0, -6}},
                  {"Lamp", "CorridorLamp", {8, 0, 0}, {0.3f, 0.6f, 0.3f}}}};
-  spec.walls = {{"Wall", {6, 1.5f, 0}, {0.2f, 3, 6}}};
-  spec.magazine = 2;  // it has to reload on the way
-  return spec;
+  plan.walls = {{"Wall", {6, 1.5f, 0}, {0.2f, 3, 6}}};
+  plan.magazine = 2;  // it has to reload on the way
+  return plan;
 }
 
 using AutopilotPlay = AutopilotScene;
@@ -109,11 +109,11 @@ TEST_F(AutopilotPlay, StartsTheLevelAndBreaksEveryWaveToCompletion) {
 }
 
 TEST_F(AutopilotPlay, ScoresTheHeadShotsALevelNeedsBeforeItsLastProp) {
-  SceneSpec spec;
-  spec.waves = {{{"Vase", "destruction", {1, 0, 5}}}};
-  spec.characters = {{"ZombieNPC", false, {-2, 0, 8}, 0}};
-  spec.headShotCount = 1;
-  load(spec);
+  SceneSpec plan;
+  plan.waves = {{{"Vase", "destruction", {1, 0, 5}}}};
+  plan.characters = {{"ZombieNPC", false, {-2, 0, 8}, 0}};
+  plan.headShotCount = 1;
+  load(plan);
   rh::SceneObject* vase = find("Vase");
   bool vaseBrokeFirst = false;
   runUntil(
@@ -140,11 +140,11 @@ TEST_F(AutopilotPlay, NeverShootsThroughACharacterItMustSpare) {
   } cases[] = {{"Neighbour", true}, {"ZombieNPC", true}, {"Bandit", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SceneSpec spec;
-    spec.waves = {{{"Vase", "destruction", {0, 0, 7}}}};
-    spec.characters = {{c.name, c.friendly, {0, 0, 3.5f}, 0}};
+    SceneSpec plan;
+    plan.waves = {{{"Vase", "destruction", {0, 0, 7}}}};
+    plan.characters = {{c.name, c.friendly, {0, 0, 3.5f}, 0}};
     engine.loadSceneFromText("Empty", R"({"objects": []})");
-    load(spec);
+    load(plan);
     runUntil(levelOver, 60 * 40);
     EXPECT_TRUE(LevelsController::isLevelComplete) << botLog();
     rh::CharacterHealth* spared = health(find(c.name));
@@ -157,11 +157,11 @@ TEST_F(AutopilotPlay, NeverShootsThroughACharacterItMustSpare) {
 // A character a few centimetres beside the line is as good as on it: the bot moves to where
 // the line is clear before it fires.
 TEST_F(AutopilotPlay, ShootsOnlyWhereTheLineIsClearOfACharacterBesideIt) {
-  SceneSpec spec;
-  spec.waves = {{{"Vase", "destruction", {0, 0, 8}, {0.6f, 1.2f, 0.6f}}}};
+  SceneSpec plan;
+  plan.waves = {{{"Vase", "destruction", {0, 0, 8}, {0.6f, 1.2f, 0.6f}}}};
   // The neighbour's side is 8 cm from the line between the start and the vase's middle.
-  spec.characters = {{"Neighbour", true, {0.33f, 0, 4}, 0}};
-  load(spec);
+  plan.characters = {{"Neighbour", true, {0.33f, 0, 4}, 0}};
+  load(plan);
   rh::SceneObject& player = *find("Player");
   const glm::vec3 start = player.transform().position();
   float movedBeforeFirstShot = -1;
@@ -179,9 +179,9 @@ TEST_F(AutopilotPlay, ShootsOnlyWhereTheLineIsClearOfACharacterBesideIt) {
 }
 
 TEST_F(AutopilotPlay, ClosesAPopupBeforeGoingOn) {
-  SceneSpec spec;
-  spec.waves = {{{"Vase", "destruction", {0, 0, 5}}}};
-  load(spec);
+  SceneSpec plan;
+  plan.waves = {{{"Vase", "destruction", {0, 0, 5}}}};
+  load(plan);
   runUntil([&] { return bot->buttonsPressed() == 2; }, 60);
   ASSERT_TRUE(GenericPopup::instance->ShowPopup("Info", "Hello", "A message", false));
   rh::SceneObject& panel = *find("Panel");

@@ -144,16 +144,16 @@ inline Json popupObject() {
           {"children", {panel}}};
 }
 
-inline Json playerObject(const SceneSpec& spec) {
+inline Json playerObject(const SceneSpec& plan) {
   Json rifle{{"name", "Rifle"},
              {"components",
               {component("Weapon", {{"weaponNumber", 0},
-                                    {"damage", spec.damage},
-                                    {"range", spec.weaponRange},
-                                    {"fireRate", spec.fireRate},
-                                    {"magazineSize", spec.magazine},
-                                    {"ammoInMagazine", spec.magazine},
-                                    {"reserveAmmo", spec.reserve},
+                                    {"damage", plan.damage},
+                                    {"range", plan.weaponRange},
+                                    {"fireRate", plan.fireRate},
+                                    {"magazineSize", plan.magazine},
+                                    {"ammoInMagazine", plan.magazine},
+                                    {"reserveAmmo", plan.reserve},
                                     {"reloadTime", 0.5},
                                     {"headShotMultiplier", 2},
                                     {"cameraObject", refTo("Player/Camera")}})}}};
@@ -164,12 +164,12 @@ inline Json playerObject(const SceneSpec& spec) {
               {"children", {rifle}}};
   return {{"name", "Player"},
           {"tag", "Player"},
-          {"position", vec(spec.playerStart)},
+          {"position", vec(plan.playerStart)},
           {"components",
            {component(
                 "CharacterMover",
                 {{"height", 1.8}, {"radius", 0.35}, {"center", {0, 0.9, 0}}, {"stepOffset", 0.3}}),
-            component("Walker", {{"lookSensitivity", spec.lookSensitivity},
+            component("Walker", {{"lookSensitivity", plan.lookSensitivity},
                                  {"cameraPivot", refTo("Player/Camera")}}),
             component("PlayerCharacter",
                       {{"weapons", refTo("Player")}, {"cameraObject", refTo("Player/Camera")}}),
@@ -213,44 +213,44 @@ inline Json characterObject(const CharacterSpec& c) {
         part("Head", {0, 1.6f, 0}, component("SphereCollider", {{"radius", 0.15}}), true)}}};
 }
 
-inline Json levelObject(const SceneSpec& spec) {
+inline Json levelObject(const SceneSpec& plan) {
   Json waves = Json::array();
   Json children = Json::array();
   children.push_back({{"name", "Start"},
-                      {"position", vec(spec.playerStart)},
-                      {"rotation", {0, spec.playerYaw, 0}}});
-  for (size_t w = 0; w < spec.waves.size(); ++w) {
+                      {"position", vec(plan.playerStart)},
+                      {"rotation", {0, plan.playerYaw, 0}}});
+  for (size_t w = 0; w < plan.waves.size(); ++w) {
     const std::string name = "Wave" + std::to_string(w + 1);
     Json wave{{"name", name}, {"id", name}, {"children", Json::array()}};
-    for (const PropSpec& p : spec.waves[w]) wave["children"].push_back(propObject(p));
+    for (const PropSpec& p : plan.waves[w]) wave["children"].push_back(propObject(p));
     int friendly = 0;
-    for (const CharacterSpec& c : spec.characters) {
+    for (const CharacterSpec& c : plan.characters) {
       if (c.wave != static_cast<int>(w)) continue;
       wave["children"].push_back(characterObject(c));
       friendly += c.friendly ? 1 : 0;
     }
     children.push_back(wave);
     waves.push_back({{"waveParent", refTo(name)},
-                     {"levelsProp", static_cast<int>(spec.waves[w].size())},
+                     {"levelsProp", static_cast<int>(plan.waves[w].size())},
                      {"levelsFriendly", friendly}});
   }
   return {{"name", "Level0"},
           {"active", false},
           {"components",
            {component("LevelFreeTime", {{"levelsWave", waves},
-                                        {"headShotCount", spec.headShotCount},
+                                        {"headShotCount", plan.headShotCount},
                                         {"timeFor3Star", 100},
                                         {"timeFor2Star", 200},
                                         {"playerStartPosition", refTo("Levels/Level0/Start")}})}},
           {"children", children}};
 }
 
-inline std::string sceneText(const SceneSpec& spec) {
+inline std::string sceneText(const SceneSpec& plan) {
   Json objects = Json::array();
   objects.push_back({{"name", "Floor"},
                      {"position", {0, -0.5, 0}},
                      {"components", {component("BoxCollider", {{"size", {80, 1, 80}}})}}});
-  for (const BoxSpec& b : spec.walls) {
+  for (const BoxSpec& b : plan.walls) {
     objects.push_back({{"name", b.name},
                        {"position", vec(b.centre)},
                        {"components", {component("BoxCollider", {{"size", vec(b.size)}})}}});
@@ -258,15 +258,15 @@ inline std::string sceneText(const SceneSpec& spec) {
   objects.push_back({{"name", "EventSystem"}, {"components", {component("EventSystem")}}});
   objects.push_back(hudObject());
   objects.push_back(popupObject());
-  objects.push_back(playerObject(spec));
-  objects.push_back({{"name", "Levels"}, {"children", {levelObject(spec)}}});
+  objects.push_back(playerObject(plan));
+  objects.push_back({{"name", "Levels"}, {"children", {levelObject(plan)}}});
   objects.push_back({{"name", "GameManager"},
                      {"components",
                       {component("LevelsController", {{"levels", {refTo("Levels/Level0")}},
                                                       {"_UIController", refTo("HUD")},
                                                       {"player", refTo("Player")},
                                                       {"ourPlayer", refTo("Player")}})}}});
-  for (const CharacterSpec& c : spec.characters) {
+  for (const CharacterSpec& c : plan.characters) {
     if (c.wave < 0) objects.push_back(characterObject(c));
   }
   return Json{{"objects", objects}}.dump();
@@ -280,12 +280,12 @@ class AutopilotScene : public ::testing::Test {
   AutopilotScene() : savedHooks_(rh::CharacterHooks::get()) { rh::registerGameComponents(); }
   ~AutopilotScene() override { rh::CharacterHooks::get() = savedHooks_; }
 
-  void load(const SceneSpec& spec, const std::string& sceneName = "Gameplay") {
+  void load(const SceneSpec& plan, const std::string& sceneName = "Gameplay") {
     engine.store().setInt("FirstCutScene", 1);
     engine.store().setInt("CurrentLevel", 0);
     engine.store().setInt("SelectedGun", 0);
     bot = &Autopilot::install(engine);
-    ASSERT_TRUE(engine.loadSceneFromText(sceneName, sceneText(spec)));
+    ASSERT_TRUE(engine.loadSceneFromText(sceneName, sceneText(plan)));
   }
 
   // Runs frames until `done` holds or `maxFrames` have run; returns the frames run.
