@@ -29,6 +29,7 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
+#include "support/game_process.h"
 #include "world/chunked_prop.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
@@ -119,21 +120,10 @@ std::vector<LevelFacts> readCampaign() {
   return campaign;
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::RunResult;
 
 RunResult run(const std::string& args) {
-  const std::string command = std::string(RAZEHOLD_BINARY) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runGame(args);
 }
 
 int countLines(const std::string& text, const std::string& prefix) {

@@ -11,23 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/game_process.h"
+
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::RunResult;
 
 RunResult run(const std::string& args) {
-  const std::string command = std::string(RAZEHOLD_BINARY) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runGame(args);
 }
 
 class HeadlessRun : public ::testing::Test {
@@ -43,8 +34,8 @@ class HeadlessRun : public ::testing::Test {
 
 TEST_F(HeadlessRun, DemoSceneRunsToItsEndAndKeepsTheStore) {
   const std::string log = dir_ + "/run.log";
-  const std::string args = "--headless --scene Demo --frames 1000 --seed 7 --data-dir " + dir_ +
-                           " --log " + log;
+  const std::string args =
+      "--headless --scene Demo --frames 1000 --seed 7 --data-dir " + dir_ + " --log " + log;
   const RunResult first = run(args);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("Demo clock: 4 s"), std::string::npos) << first.output;
@@ -79,7 +70,8 @@ TEST_F(HeadlessRun, BadInputScriptExitsWithTwoNamingTheLine) {
   const std::string script = dir_ + "/input.jsonl";
   std::ofstream(script) << "{\"frame\": 1, \"button\": \"Fire1\", \"state\": \"down\"}\n"
                         << "{\"frame\": \"soon\"}\n";
-  const RunResult r = run("--headless --scene Demo --frames 5 --data-dir " + dir_ + " --input " + script);
+  const RunResult r =
+      run("--headless --scene Demo --frames 5 --data-dir " + dir_ + " --input " + script);
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find(":2:"), std::string::npos) << r.output;
 }
@@ -87,7 +79,8 @@ TEST_F(HeadlessRun, BadInputScriptExitsWithTwoNamingTheLine) {
 TEST_F(HeadlessRun, GoodInputScriptIsPlayed) {
   const std::string script = dir_ + "/input.jsonl";
   std::ofstream(script) << "{\"frame\": 3, \"button\": \"Fire1\", \"state\": \"down\"}\n";
-  const RunResult r = run("--headless --scene Demo --frames 10 --data-dir " + dir_ + " --input " + script);
+  const RunResult r =
+      run("--headless --scene Demo --frames 10 --data-dir " + dir_ + " --input " + script);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("finished at frame 3"), std::string::npos) << r.output;
 }

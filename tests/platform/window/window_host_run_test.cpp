@@ -11,12 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "support/game_process.h"
+
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::RunResult;
 
 class WindowHostRun : public ::testing::Test {
  protected:
@@ -43,17 +42,8 @@ class WindowHostRun : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   RunResult run(const std::string& args) const {
-    const std::string command = "RAZEHOLD_ASSETS_DIR=" + dir_ + "/assets " +
-                                std::string(RAZEHOLD_BINARY) + " " + args + " --data-dir " + dir_ +
-                                "/data 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runGame(args + " --data-dir " + dir_ + "/data",
+                                    "RAZEHOLD_ASSETS_DIR=" + dir_ + "/assets ");
   }
 
   std::string dir_;
