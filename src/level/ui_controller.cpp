@@ -72,6 +72,9 @@ UIController::UIController() {
   });
   defineOperation("GameOver", [this](const rh::MessageArg& arg) { GameOver(rh::argString(arg)); });
   defineOperation("LevelComplete", &UIController::LevelComplete);
+  defineOperation("OnWatchAdToUnlockWeapon", &UIController::OnWatchAdToUnlockWeapon);
+  defineOperation("JustDelay", &UIController::JustDelay);
+  defineOperation("ClosePopUp", &UIController::ClosePopUp);
 }
 
 void UIController::describe(rh::FieldTable<UIController>& f) {
@@ -108,6 +111,12 @@ void UIController::describe(rh::FieldTable<UIController>& f) {
   f.field("gameOverDialog", &UIController::gameOverDialog);
   f.field("gameOverMessage", &UIController::gameOverMessage);
   f.field("levelCompleteDialog", &UIController::levelCompleteDialog);
+  f.field("GunsImages", &UIController::GunsImages);
+  f.field("CurrentGunImage", &UIController::CurrentGunImage);
+  f.field("NextGunImage", &UIController::NextGunImage);
+  f.field("UnLockedGunImages", &UIController::UnLockedGunImages);
+  f.field("GunUnlockPanel", &UIController::GunUnlockPanel);
+  f.field("NextButton", &UIController::NextButton);
 }
 
 LevelsController* UIController::levelController() const {

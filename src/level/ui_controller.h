@@ -86,6 +86,14 @@ class UIController : public rh::Component {
   rh::ObjectRef gameOverDialog;
   rh::Ref<rh::Text> gameOverMessage;  // shows the reason a level was lost
   rh::ObjectRef levelCompleteDialog;
+  // Gun panel of the open-world scene (see ui_gun_panel.cpp): one image per weapon step plus
+  // one, indexed like the open-world weapon list, and one held-weapon marker per step.
+  std::vector<rh::Ref<rh::Image>> GunsImages;
+  rh::ObjectRef CurrentGunImage;
+  rh::ObjectRef NextGunImage;
+  std::vector<rh::ObjectRef> UnLockedGunImages;
+  rh::ObjectRef GunUnlockPanel;
+  rh::ObjectRef NextButton;
 
   // One entry per prop kind registered in this scene, in the order first registered. Empty until
   // the first prop registers; rebuilt from nothing with every scene load.
@@ -132,6 +140,13 @@ class UIController : public rh::Component {
   // Level end, as far as it needs nothing of the ad service (see ui_level_end.cpp).
   void GameOver(std::string_view message);
   void LevelComplete();
+
+  // Gun panel operations (ui_gun_panel.cpp).
+  void OnWatchAdToUnlockWeapon();
+  void JustDelay();  // after 1 s, ClosePopUp
+  void ClosePopUp();
+  // Shows weapon step i: current and next images, and only marker i switched on.
+  void showGunOnPanel(int i);
 
   // The level controller this HUD serves: the scene's reference, else the live one; null in
   // the open-world scene.
