@@ -81,7 +81,7 @@ void AdsManager::logUndispatchedReward(const std::string& kind, int amount) {
 }
 
 void AdsManager::logUnopenedUrl(const std::string& address) {
-  rh::Log::warning("AdsManager: no browser hook installed; not opening " + address);
+  rh::Log::warning("AdsManager: could not open " + address);
 }
 
 rh::AdNetwork& AdsManager::network() {

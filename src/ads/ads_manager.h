@@ -12,6 +12,7 @@
 #include "platform/adsdk/ad_network.h"
 #include "platform/adsdk/ad_network_settings.h"
 #include "platform/adsdk/ad_types.h"
+#include "platform/browser/browser.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
@@ -66,10 +67,10 @@ class AdsManager : public rh::Component {
   // it ends (showInterstitialUnit). Unset: the interstitial is shown at once.
   using CountdownHandler = std::function<void(float seconds)>;
   inline static CountdownHandler onDelayedInterstitial;
-  // Opens an address in the system's browser. Until a browser hook is installed it only logs.
+  // Opens an address in the system's browser (http and https only; see platform/browser).
   using BrowserHandler = std::function<void(const std::string& address)>;
   inline static BrowserHandler openUrl = [](const std::string& address) {
-    logUnopenedUrl(address);
+    if (!rh::openInBrowser(address)) logUnopenedUrl(address);
   };
 
   // Set in the scene.

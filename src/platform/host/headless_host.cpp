@@ -7,6 +7,8 @@
 
 #include "platform/adsdk/ad_network.h"
 #include "platform/analytics/analytics.h"
+#include "platform/browser/browser.h"
+#include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/host/demo_components.h"
@@ -104,6 +106,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
   const std::optional<std::string> dataDir = resolveDataDir(options.dataDir);
   engine->setStore(openKeyValueStore(dataDir));
   Analytics::of(*engine).openIn(dataDir);
+  CloudDataConnector::setDefaultDataDir(dataDir);
   if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);
 
   if (options.inputFile) {
@@ -134,6 +137,8 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
 
 int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
                 const std::function<void(Engine&)>& installAutoplay) {
+  // Nothing to show a browser on: links are logged, not opened.
+  setBrowserOpener(logOnlyBrowserOpener);
   StartedGame game = startGame(options, registerGame, {}, installAutoplay);
   if (!game.engine) return game.exitCode;
   Engine& engine = *game.engine;
