@@ -1,29 +1,13 @@
 #include "platform/adsdk/ad_network_settings.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
-#include "platform/math/text.h"
+#include "platform/math/settings_text.h"
 
 namespace rh {
 namespace {
-
-bool parseNumber(std::string_view text, double& out) {
-  if (text.empty()) return false;
-  const std::string copy(text);
-  char* end = nullptr;
-  out = std::strtod(copy.c_str(), &end);
-  return end == copy.c_str() + copy.size() && std::isfinite(out);
-}
-
-bool parseWhole(std::string_view text, uint64_t& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
 
 std::string number(double v) {
   char buffer[32];
@@ -62,7 +46,7 @@ std::string applyPair(std::string_view key, std::string_view value, AdNetworkSet
     }
     return {};
   } else if (key == "seed") {
-    if (!parseWhole(value, s.seed)) return "seed needs a whole number, not " + quoted;
+    if (!parseWholeNumber(value, s.seed)) return "seed needs a whole number, not " + quoted;
     return {};
   } else if (key == "failure") {
     if (value == "nofill") {
@@ -77,7 +61,8 @@ std::string applyPair(std::string_view key, std::string_view value, AdNetworkSet
     return "unknown ad setting \"" + std::string(key) +
            "\" (fill, latency, viewer, seed, failure, length, close, refresh, revenue)";
   }
-  if (!parseNumber(value, *target)) return std::string(key) + " needs a number, not " + quoted;
+  if (!parseFiniteNumber(value, *target))
+    return std::string(key) + " needs a number, not " + quoted;
   return {};
 }
 
@@ -99,24 +84,10 @@ const char* adViewerName(AdViewer viewer) {
 
 std::optional<AdNetworkSettings> parseAdNetworkSettings(std::string_view text, std::string& error) {
   AdNetworkSettings s;
-  error.clear();
-  if (trim(text).empty()) {
-    error = "ad settings are empty (expected key=value pairs such as fill=0.5,latency=2)";
-    return std::nullopt;
-  }
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = std::min(text.find(',', start), text.size());
-    const std::string_view pair = trim(text.substr(start, comma - start));
-    const size_t eq = pair.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
-      error = "ad setting \"" + std::string(pair) + "\" is not key=value";
-      return std::nullopt;
-    }
-    error = applyPair(trim(pair.substr(0, eq)), trim(pair.substr(eq + 1)), s);
-    if (!error.empty()) return std::nullopt;
-    start = comma + 1;
-  }
+  error = applySettingPairs(text, "ad setting", [&](std::string_view key, std::string_view value) {
+    return applyPair(key, value, s);
+  });
+  if (!error.empty()) return std::nullopt;
   error = validateAdNetworkSettings(s);
   if (!error.empty()) return std::nullopt;
   return s;

@@ -6,12 +6,12 @@
 // in memory instead, and a log line says so.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/store/json_lines_file.h"
 
 namespace rh {
 
@@ -38,21 +38,14 @@ class AnalyticsLog {
   // Records one event. An empty name is refused with an error line (false).
   bool logEvent(std::string_view name);
 
-  bool isPersistent() const { return file_ != nullptr; }
-  const std::string& path() const { return path_; }  // "" for a memory log
+  bool isPersistent() const { return file_.isOpen(); }
+  const std::string& path() const { return file_.path(); }  // "" for a memory log
   // Every event, oldest first: those in the file (unreadable lines are skipped with a warning),
   // then those held in memory.
   std::vector<AnalyticsEvent> events() const;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
-  bool append(const AnalyticsEvent& event);
-
-  std::string path_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  JsonLinesFile file_;
   std::vector<AnalyticsEvent> memory_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
@@ -15,13 +14,11 @@ int64_t nowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string toLine(const CloudRecord& r) {
-  nlohmann::json j{{"name", r.name}, {"value", r.value}, {"timeMs", r.timeMs}};
-  return j.dump() + "\n";
+nlohmann::json toJson(const CloudRecord& r) {
+  return {{"name", r.name}, {"value", r.value}, {"timeMs", r.timeMs}};
 }
 
-std::optional<CloudRecord> fromLine(const std::string& line) {
-  const nlohmann::json j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+std::optional<CloudRecord> fromJson(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("value") ||
       !j["value"].is_number() || !j.contains("timeMs") || !j["timeMs"].is_number_integer()) {
     return std::nullopt;
@@ -34,13 +31,8 @@ std::optional<CloudRecord> fromLine(const std::string& line) {
 
 CloudData::CloudData() = default;
 
-CloudData::CloudData(std::string path) : path_(std::move(path)) {
-  file_.reset(std::fopen(path_.c_str(), "a"));
-  if (!file_) {
-    Log::error("CloudData: cannot open the outbox " + path_ + "; values are kept in memory");
-    path_.clear();
-  }
-}
+CloudData::CloudData(std::string path)
+    : file_(std::move(path), {"CloudData", "the outbox ", "values", "a record"}) {}
 
 CloudData CloudData::inDataDir(const std::optional<std::string>& dataDir) {
   if (!dataDir) {
@@ -60,39 +52,18 @@ bool CloudData::saveValue(std::string_view name, float value) {
     return false;
   }
   CloudRecord record{std::string(name), value, nowMs()};
-  if (file_ && append(record)) return true;
+  if (file_.isOpen() && file_.append(toJson(record))) return true;
   memory_.push_back(std::move(record));
   return true;
 }
 
-bool CloudData::append(const CloudRecord& record) {
-  const std::string line = toLine(record);
-  const bool written = std::fputs(line.c_str(), file_.get()) >= 0 && std::fflush(file_.get()) == 0;
-  if (!written) {
-    Log::error("CloudData: cannot write to the outbox " + path_ +
-               "; this and later values are kept in memory");
-    file_.reset();
-  }
-  return written;
-}
-
 std::vector<CloudRecord> CloudData::pendingRecords() const {
   std::vector<CloudRecord> out;
-  if (!path_.empty()) {
-    std::ifstream in(path_);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-      ++lineNumber;
-      if (line.empty()) continue;
-      if (std::optional<CloudRecord> r = fromLine(line)) {
-        out.push_back(std::move(*r));
-      } else {
-        Log::warning("CloudData: line " + std::to_string(lineNumber) + " of " + path_ +
-                     " is not a record; skipped");
-      }
-    }
-  }
+  file_.forEachRecord([&](const nlohmann::json& j) {
+    std::optional<CloudRecord> r = fromJson(j);
+    if (r) out.push_back(std::move(*r));
+    return r.has_value();
+  });
   out.insert(out.end(), memory_.begin(), memory_.end());
   return out;
 }

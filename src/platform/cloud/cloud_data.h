@@ -9,12 +9,12 @@
 // are kept in memory instead, and a log line says so.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/store/json_lines_file.h"
 
 namespace rh {
 
@@ -43,21 +43,14 @@ class CloudData {
   // which a remote table could not hold. A failed file write keeps the record in memory.
   bool saveValue(std::string_view name, float value);
 
-  bool isPersistent() const { return file_ != nullptr; }
-  const std::string& path() const { return path_; }  // "" for a memory outbox
+  bool isPersistent() const { return file_.isOpen(); }
+  const std::string& path() const { return file_.path(); }  // "" for a memory outbox
   // Every record not yet sent, oldest first: those in the file (unreadable lines are skipped
   // with a warning) followed by those held in memory.
   std::vector<CloudRecord> pendingRecords() const;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
-  bool append(const CloudRecord& record);
-
-  std::string path_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  JsonLinesFile file_;
   std::vector<CloudRecord> memory_;
 };
 

@@ -2,39 +2,17 @@
 // A key-value store that lives only in memory: for tests, and the fallback when no store file
 // can be used. save() always succeeds but nothing outlives the process.
 
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_table.h"
+#include "platform/store/table_backed_store.h"
 
 namespace rh {
 
-class MemoryKeyValueStore : public KeyValueStore {
+class MemoryKeyValueStore : public TableBackedStore {
  public:
-  std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-    return table_.getInt(key, fallback);
-  }
-  float getFloat(std::string_view key, float fallback) const override {
-    return table_.getFloat(key, fallback);
-  }
-  std::string getString(std::string_view key, std::string_view fallback) const override {
-    return table_.getString(key, fallback);
-  }
-  void setInt(std::string_view key, std::int32_t value) override { table_.setInt(key, value); }
-  void setFloat(std::string_view key, float value) override { table_.setFloat(key, value); }
-  void setString(std::string_view key, std::string_view value) override {
-    table_.setString(key, value);
-  }
-  bool has(std::string_view key) const override { return table_.has(key); }
-  std::vector<std::string> keys() const override { return table_.keys(); }
-  void deleteKey(std::string_view key) override { table_.erase(key); }
-  void deleteAll() override { table_.clear(); }
   bool save() override {
     table_.markSaved();
     return true;
   }
   bool persistent() const override { return false; }
-
- private:
-  KeyValueTable table_;
 };
 
 }  // namespace rh

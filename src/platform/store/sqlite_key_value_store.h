@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_table.h"
 #include "platform/store/sqlite_handles.h"
+#include "platform/store/table_backed_store.h"
 
 namespace rh {
 
-class SqliteKeyValueStore : public KeyValueStore {
+class SqliteKeyValueStore : public TableBackedStore {
  public:
   struct OpenResult {
     std::unique_ptr<SqliteKeyValueStore> store;  // null on failure
@@ -27,24 +26,6 @@ class SqliteKeyValueStore : public KeyValueStore {
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-  std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-    return table_.getInt(key, fallback);
-  }
-  float getFloat(std::string_view key, float fallback) const override {
-    return table_.getFloat(key, fallback);
-  }
-  std::string getString(std::string_view key, std::string_view fallback) const override {
-    return table_.getString(key, fallback);
-  }
-  void setInt(std::string_view key, std::int32_t value) override { table_.setInt(key, value); }
-  void setFloat(std::string_view key, float value) override { table_.setFloat(key, value); }
-  void setString(std::string_view key, std::string_view value) override {
-    table_.setString(key, value);
-  }
-  bool has(std::string_view key) const override { return table_.has(key); }
-  std::vector<std::string> keys() const override { return table_.keys(); }
-  void deleteKey(std::string_view key) override { table_.erase(key); }
-  void deleteAll() override { table_.clear(); }
   bool save() override;
   bool persistent() const override { return true; }
 
@@ -65,7 +46,6 @@ class SqliteKeyValueStore : public KeyValueStore {
   SqliteStatement upsert_;
   SqliteStatement deleteOne_;
   SqliteStatement deleteEvery_;
-  KeyValueTable table_;
 };
 
 }  // namespace rh
