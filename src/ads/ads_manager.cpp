@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "platform/math/text.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -92,8 +93,7 @@ rh::AdNetwork& AdsManager::network() {
 
 void AdsManager::onCreated() {
   rh::Log::setEnabled(enableLog);
-  // The screen is kept awake by the host: the window's video layer keeps the screen saver off,
-  // and a headless run has no screen. The engine has no sleep time-out of its own to set.
+  rh::Screen::of(engine()).setKeepAwake(true);
   if (PrivacyPolicyLink.empty())
     rh::Log::error("-------------------------Ad Privacy policy from sheet");
   subscribeNetworkEvents();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_test_support.h"
+#include "platform/ui/screen.h"
 
 namespace game::ads_test {
 namespace {
@@ -24,8 +25,10 @@ TEST_F(AdsConsent, FirstRunShowsTheConsentDialogAndStaysInTheBootScene) {
 
 TEST_F(AdsConsent, StartUpSurvivesLoadsSetsTimeScaleAndLeavesInstanceAlone) {
   engine.setTimeScale(0.0f);
+  EXPECT_FALSE(rh::Screen::of(engine).keepAwake());
   boot();
   EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_TRUE(rh::Screen::of(engine).keepAwake()) << "the screen never sleeps while the game runs";
   EXPECT_FALSE(AdsManager::instance) << "only Instance() stores the instance";
   EXPECT_EQ(AdsManager::Instance(), ads);
   EXPECT_EQ(AdsManager::instance.get(), ads);

@@ -28,10 +28,16 @@ class Screen : public EngineSystem {
   bool setSize(int width, int height);
   bool setDpi(float dpi);
 
+  // Whether the screen must stay on (no sleep time-out) while the game runs. The window host
+  // keeps the system's screen saver off while it is set; a headless run has no screen.
+  bool keepAwake() const { return keepAwake_; }
+  void setKeepAwake(bool keepAwake) { keepAwake_ = keepAwake; }
+
  private:
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
   float dpi_ = kDefaultDpi;
+  bool keepAwake_ = false;
 };
 
 }  // namespace rh

@@ -86,6 +86,9 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   int exitCode = 0;
   int64_t frames = 0;
   bool quitNoted = false;
+  // The system may blank the screen until the game asks to keep it on.
+  bool screenKeptAwake = false;
+  SDL_EnableScreenSaver();
   Uint64 previous = SDL_GetPerformanceCounter();
   for (;;) {
     if (frameLimit >= 0 && frames >= frameLimit) break;
@@ -105,6 +108,10 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     previous = start;
     engine.frame(fixedStep ? options.dt : std::clamp(elapsed, 0.0, kLongestFrame));
     ++frames;
+    if (const bool keepAwake = Screen::of(engine).keepAwake(); keepAwake != screenKeptAwake) {
+      keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+      screenKeptAwake = keepAwake;
+    }
     view.draw();
     if (options.screenshot && frames == options.atFrame) {
       view.readPixels(pixels);
