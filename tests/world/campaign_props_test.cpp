@@ -447,10 +447,8 @@ TEST_F(CampaignOilDrum, IsBrokenIntoFragmentsAndBurnsOut) {
   EXPECT_FALSE(fragment) << "the fragments are removed";
 }
 
-// Off until the mesh fracture builds its fragments' hull colliders quietly: today each fragment
-// logs "MeshCollider ...: it has no vertices" twice, once when the empty collider is added to
-// the live fragment and once more when it is made convex before it gets its points.
-TEST_F(CampaignOilDrum, DISABLED_BreaksWithoutAnErrorOrWarning) {
+// Fragments get their hull colliders before they go live, so breaking logs no collider errors.
+TEST_F(CampaignOilDrum, BreaksWithoutAnErrorOrWarning) {
   shootTheDrum();
   if (HasFatalFailure()) return;
   seconds(1.0);

@@ -107,6 +107,8 @@ std::vector<ObjectRef> explodeIntoFragments(SceneObject& object, const FractureS
   for (size_t i = 0; i < pieces.size(); ++i) {
     const MeshPiece& piece = pieces[i];
     SceneObject& fragment = engine.createObject(name + " fragment " + std::to_string(i));
+    // Built switched off, so its collider and body go live once, with their final shape.
+    fragment.setActive(false);
     fragment.setLayer(object.layer());
     fragment.transform().setPosition(from.transformPoint(piece.centre));
     fragment.transform().setRotation(rotation);
@@ -123,6 +125,7 @@ std::vector<ObjectRef> explodeIntoFragments(SceneObject& object, const FractureS
     auto* rb = fragment.addComponent<Rigidbody>();
     const float share = static_cast<float>(piece.mesh->triangleCount()) / triangles;
     rb->setMass(std::max(kMinFragmentMass, settings.totalMass * share));
+    fragment.setActive(true);
 
     glm::vec3 out = fragment.transform().position() - centre;
     const float distance = glm::length(out);
