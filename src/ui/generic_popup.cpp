@@ -22,6 +22,13 @@ void GenericPopup::describe(rh::FieldTable<GenericPopup>& f) {
 }
 
 void GenericPopup::onCreated() {
+  // One shared popup lives for the whole run. Every scene carries one so it can be started from
+  // any scene, but a later scene's copy steps aside for the one already living; otherwise each
+  // visit to a scene would leave another surviving popup behind.
+  if (GenericPopup* living = instance.get(); living && living != this) {
+    engine().destroy(object());
+    return;
+  }
   instance = this;
   engine().keepAcrossLoads(object());
   const rh::Ref<GenericPopup> self = this;

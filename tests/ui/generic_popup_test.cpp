@@ -224,6 +224,20 @@ TEST_F(GenericPopupTest, SurvivesASceneLoad) {
   EXPECT_FALSE(panel->activeSelf());
 }
 
+// Each scene carries a popup; only the first one made lives on, however often scenes change.
+TEST_F(GenericPopupTest, ALaterScenesPopupStepsAsideForTheLivingOne) {
+  for (int visit = 0; visit < 3; ++visit) {
+    ASSERT_TRUE(engine.loadSceneFromText("Main", kPopupScene));
+    engine.frame(kStep);
+    EXPECT_EQ(GenericPopup::instance.get(), popup);
+    std::vector<GenericPopup*> living;
+    engine.findComponents(living);
+    EXPECT_EQ(living.size(), 1u) << "after visit " << visit;
+  }
+  EXPECT_TRUE(popup->ShowPopup("popup", "Still", "here", false));
+  EXPECT_TRUE(panel->activeSelf());
+}
+
 TEST(GenericPopupLifetimeTest, InstanceUnsetOnceThePopupIsDestroyed) {
   rh::registerGameComponents();
   rh::Engine engine;
