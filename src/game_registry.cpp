@@ -1,18 +1,34 @@
 #include "game_registry.h"
 
 #include "ads/ads_manager.h"
+#include "ads/delay_ads_displayer.h"
+#include "ads/main_thread_handle_work.h"
+#include "ads/sample_script.h"
+#include "frontend/age_question.h"
+#include "frontend/button_shine.h"
+#include "frontend/level_selection.h"
+#include "frontend/load_scene.h"
+#include "frontend/loading.h"
+#include "frontend/loading_game_manager.h"
+#include "frontend/main_menu_button.h"
+#include "frontend/main_ui_controller.h"
+#include "frontend/weapon_selection.h"
+#include "frontend/weapon_status.h"
 #include "level/auto_hide.h"
 #include "level/cut_scene_player.h"
 #include "level/level.h"
 #include "level/level_hooks.h"
 #include "level/levels_controller.h"
+#include "level/openworld_level.h"
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
 #include "ui/generic_popup.h"
+#include "ui/rate_us_popup.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
 #include "world/chunked_prop.h"
 #include "world/controls_on.h"
+#include "world/destroy_after.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
 #include "world/exploding_object.h"
@@ -33,14 +49,26 @@ namespace rh {
 // Every game component type is named here so scene files can use it.
 void registerGameComponents() {
   ComponentRegistry::add<game::AdsManager>("AdsManager");
+  ComponentRegistry::add<game::DelayAdsDisplayer>("DelayAdsDisplayer");
+  ComponentRegistry::add<game::MainThreadHandleWork>("MainThreadHandleWork");
+  ComponentRegistry::add<game::SampleScript>("SampleScript");
   ComponentRegistry::add<game::GenericPopup>("GenericPopup");
+  ComponentRegistry::add<game::RateUS_Popup>("RateUS_Popup");
+  ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
+  ComponentRegistry::add<game::Loading>("Loading");
+  ComponentRegistry::add<game::loadscene>("loadscene");
+  ComponentRegistry::add<game::AgeQuestion>("AgeQuestion");
+  ComponentRegistry::add<game::MainUIController>("MainUIController");
+  ComponentRegistry::add<game::MainMenuButton>("MainMenuButton");
   ComponentRegistry::add<game::Level>("Level");
   ComponentRegistry::add<game::LevelTimeTrial>("LevelTimeTrial");
   ComponentRegistry::add<game::LevelFreeTime>("LevelFreeTime");
   ComponentRegistry::add<game::LevelsController>("LevelsController");
   ComponentRegistry::add<game::UIController>("UIController");
+  ComponentRegistry::add<game::OpenworldLevel>("OpenworldLevel");
   ComponentRegistry::add<game::CutScenePlayer>("CutScenePlayer");
   ComponentRegistry::add<game::AutoHide>("AutoHide");
+  ComponentRegistry::add<game::DestroyAfter>("DestroyAfter");
   ComponentRegistry::add<game::ControlsOn>("ControlsOn");
   ComponentRegistry::add<game::destruction>("destruction");
   ComponentRegistry::add<game::MetalBarrel>("MetalBarrel");
@@ -59,6 +87,10 @@ void registerGameComponents() {
   ComponentRegistry::add<game::SPAWNER>("SPAWNER");
   ComponentRegistry::add<game::RagDoll>("RagDoll");
   ComponentRegistry::add<game::Rotate>("Rotate");
+  ComponentRegistry::add<game::WeaponSelection>("WeaponSelection");
+  ComponentRegistry::add<game::WeaponStatus>("WeaponStatus");
+  ComponentRegistry::add<game::LevelSelection>("LevelSelection");
+  ComponentRegistry::add<game::ButtonShine>("ButtonShine");
   game::installLevelHooks();
   game::installPropHitHandling();  // after the level hooks, so it keeps any hit handler they set
   game::installPoliceCalls();

@@ -76,11 +76,6 @@ AdsManager* AdsManager::Instance() {
   return instance.get();
 }
 
-void AdsManager::logUndispatchedReward(const std::string& kind, int amount) {
-  rh::Log::warning("AdsManager: no reward dispatch installed; reward \"" + kind + "\" (" +
-                   std::to_string(amount) + ") not granted");
-}
-
 void AdsManager::logUnopenedUrl(const std::string& address) {
   rh::Log::warning("AdsManager: could not open " + address);
 }

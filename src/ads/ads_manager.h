@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
+#include "state/constants.h"
 
 namespace rh {
 class Slider;
@@ -53,15 +54,14 @@ class AdsManager : public rh::Component {
   inline static std::string rewardType;
   inline static int reward = 0;
 
-  // The defaults of the two hooks below.
-  static void logUndispatchedReward(const std::string& kind, int amount);
+  // What the browser hook below says when an address could not be opened.
   static void logUnopenedUrl(const std::string& address);
 
   // The reward dispatch, called with the stored kind and amount when a rewarded advert has
-  // been watched to the end. Until the dispatch is installed it only writes a warning.
+  // been watched to the end: Constants::RewardedAd (tests may install another).
   using RewardHandler = std::function<void(const std::string& kind, int amount)>;
   inline static RewardHandler onRewardEarned = [](const std::string& kind, int amount) {
-    logUndispatchedReward(kind, amount);
+    Constants::RewardedAd(kind, amount);
   };
   // The count-down shown before an interstitial (ShowAds(true)); it must show the advert when
   // it ends (showInterstitialUnit). Unset: the interstitial is shown at once.

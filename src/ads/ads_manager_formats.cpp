@@ -203,7 +203,12 @@ void AdsManager::OnRewardedAdReceivedRewardEvent(const rh::AdEventInfo&) {
   // Copies, so the dispatch may request the next advert (which overwrites the slot).
   const std::string kind = rewardType;
   const int amount = reward;
-  if (onRewardEarned) onRewardEarned(kind, amount);
+  if (onRewardEarned) {
+    onRewardEarned(kind, amount);
+  } else {
+    rh::Log::warning("AdsManager: no reward dispatch; reward \"" + kind + "\" (" +
+                     std::to_string(amount) + ") not granted");
+  }
 }
 
 // ---- Banner ----

@@ -28,6 +28,15 @@ void installLevelHooks() {
       controller->OnPlayerDied();
     }
   };
+  // A hit left the player below 3 hit points: the HUD decides between the continue offer and
+  // the end of the level. Without a HUD the player dies, as the layer would do on its own.
+  hooks.onPlayerBelowThree = [](rh::PlayerCharacter& player) {
+    if (UIController* hud = UIController::instence.get()) {
+      hud->onPlayerBelowThree(player);
+    } else {
+      player.die();
+    }
+  };
   hooks.onWeaponChanged = [](rh::WeaponList&, int weaponNumber) {
     if (UIController* hud = UIController::instence.get()) hud->ToggleButton(weaponNumber);
   };

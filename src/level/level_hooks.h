@@ -3,9 +3,10 @@
 
 namespace game {
 
-// Sets the character hooks for NPC deaths, head shots, the player's death, weapon changes and
-// the zoom weapon list. Each handler skips its step when the controller or HUD it needs is not
-// live (the open-world scene has no level controller). Safe to call more than once.
+// Sets the character hooks for NPC deaths, head shots, the player's death, the player's fall
+// below 3 hit points (the continue offer), weapon changes and the zoom weapon list. Each handler
+// skips its step when the controller or HUD it needs is not live (the open-world scene has no level
+// controller). Safe to call more than once.
 void installLevelHooks();
 
 }  // namespace game

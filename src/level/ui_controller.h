@@ -42,6 +42,12 @@ class UIController : public rh::Component {
   static constexpr std::string_view kOpenWorldObjective = "破坏道具和室内装饰来切换武器";
   static constexpr float kTimeZeroDelay = 4.0f;
   static constexpr float kLevelEndFreezeDelay = 1.0f;
+  static constexpr int kContinueCountdownFrom = 10;  // the texts then show 9 down to 0
+  static constexpr float kReviveGraceSeconds = 5.0f;
+  static constexpr float kSprintRewardSeconds = 10.0f;
+  static constexpr float kNormalSprintSpeed = 5.0f;
+  static constexpr float kFailSceneDelay = 0.2f;    // from the fail cut-scene's start to failScene
+  static constexpr float kFailSceneSeconds = 7.0f;  // from failScene to the game-over screen
   static constexpr int kSelectedLabelSize = 70;
   static constexpr int kLabelSize = 50;
   // The sensitivity slider (0.1 to 1 in the HUD, 0.5 when nothing is stored) times this gives
@@ -80,12 +86,32 @@ class UIController : public rh::Component {
   std::vector<int> meeleWeaponsIndex;
   rh::ObjectRef PickButton;
   bool showStartPopup = false;
-  // Level end.
+  // Level end, continue offer and fail cut-scene (ui_level_end*.cpp, ui_continue_offer.cpp,
+  // ui_fail_sequence.cpp).
+  rh::ObjectRef ammoCross;  // the cross-hair, hidden by the fail cut-scene
   std::shared_ptr<rh::AudioClip> successSound;
   std::shared_ptr<rh::AudioClip> failureSound;
   rh::ObjectRef gameOverDialog;
   rh::Ref<rh::Text> gameOverMessage;  // shows the reason a level was lost
   rh::ObjectRef levelCompleteDialog;
+  rh::Ref<rh::Text> CashText;      // cash earned in this level
+  rh::Ref<rh::Text> usedTimeText;  // seconds the level took
+  rh::Ref<rh::Text> successText;   // its scene text is the prefix the cash total is appended to
+  rh::ObjectRef loading;           // shown before a scene load
+  rh::ObjectRef SprintRewardButton;
+  rh::ObjectRef ContinuePopUp;
+  rh::Ref<rh::Text> ContinueTimerText;
+  std::vector<rh::ObjectRef> Neighbour;     // each carries an NpcAi whose canAttack is switched
+  std::vector<rh::ObjectRef> policeModels;  // police characters shown in the level
+  rh::ObjectRef failScene;                  // the fail cut-scene's objects
+  // Level-end state; every scene load starts it afresh.
+  int timeUsedBeforeVideo = 0;     // level-clock seconds used before a resume after a video
+  bool ContinueTimerBool = false;  // the continue countdown is running
+  bool IsContinued = false;        // the player has been revived in this level
+  // The three parts of the level's cash reward, kept for the double-reward advert.
+  int levelReward = 0;
+  int headShotReward = 0;
+  int savedFriendlyReward = 0;
   // Gun panel of the open-world scene (see ui_gun_panel.cpp): one image per weapon step plus
   // one, indexed like the open-world weapon list, and one held-weapon marker per step.
   std::vector<rh::Ref<rh::Image>> GunsImages;
@@ -137,9 +163,44 @@ class UIController : public rh::Component {
   void enableHeadShotEffect();
   void OnChangeSettings(int SettingsNumber);
 
-  // Level end, as far as it needs nothing of the ad service (see ui_level_end.cpp).
+  // ---- Level end (ui_level_end.cpp) ----
   void GameOver(std::string_view message);
+  // Pays and saves the completed level, shows the level-complete screen, may show the rating
+  // prompt, and freezes the game 1 s later. Does nothing in the open-world scene.
   void LevelComplete();
+  // Resumes a lost level after a video: the clock starts again from full and the time already
+  // used is kept in timeUsedBeforeVideo for the used-time text.
+  void OnVideoComplete();
+
+  // Level-end buttons (ui_level_end_buttons.cpp).
+  void OnCLickReplay();
+  void OnCLickNextLevel();
+  void OnCLickHome();
+  void OnDoubleReward();
+  void OnRewardSprint();
+  void OnShowAds();
+  void OnCLickWatchVideo();  // has no effect
+
+  // ---- Continue offer (ui_continue_offer.cpp) ----
+  // What follows a hit that left the player below 3 hit points: the continue offer when a
+  // rewarded advert is ready and the level has not been continued yet, else an interstitial and
+  // the player's death. The police go either way.
+  void onPlayerBelowThree(rh::PlayerCharacter& hitPlayer);
+  // Each of these starts its timed sequence on this HUD (so stopAllSequences() ends them).
+  void ContinueTimer();             // the ten-second countdown of the continue offer
+  void JustWaitToContinueDamage();  // after a revive: 5 s, then attacks and damage again
+  void SprintRewardTimer();         // every 10 s the sprint speed goes back to 5
+  void OnContinue();                // the offer's watch-an-advert button
+  void NoThanks();                  // the offer's decline button
+
+  // ---- Fail cut-scene, police and neighbours (ui_fail_sequence.cpp) ----
+  void startFailCutscene();  // starts the fail cut-scene's timed sequence
+  void OffPoliceModel();
+  void OffPoliceModelJustOne();
+  void neighborAttackTrue();
+  void neighborAttackFalse();
+  void neighborsModelOn();
+  void neighborsModelOff();
 
   // Gun panel operations (ui_gun_panel.cpp).
   void OnWatchAdToUnlockWeapon();
@@ -156,6 +217,16 @@ class UIController : public rh::Component {
   void playClick();
   void applySensitivity(float sensitivity);
   rh::Sequence timeZeroAfterWait();
+  rh::Sequence continueCountdown();
+  rh::Sequence damageAfterRevive();
+  rh::Sequence sprintReset();
+  rh::Sequence failCutscene();
+  // The scene's player, else the first one found; null when there is none.
+  rh::PlayerCharacter* playerCharacter() const;
+  void setNeighboursAttack(bool canAttack);
+  void setNeighboursActive(bool active);
+  void logLevelFailed();
+  void payAndSaveLevel(LevelsController& controller);
   itemInfo* findItem(ItemId itemId);
   void setRowCount(const itemInfo& entry);
   void showFinishedRow(const itemInfo& entry);

@@ -38,12 +38,14 @@ void UIController::showGunOnPanel(int i) {
 }
 
 void UIController::OnWatchAdToUnlockWeapon() {
-  if (AdsManager* ads = AdsManager::instance.get()) {
+  if (AdsManager* ads = AdsManager::Instance()) {
     ads->ShowRewardedAd("UnlockNextWeapon", kUnlockAdvertReward);
   }
 }
 
-void UIController::JustDelay() { callLater("ClosePopUp", kUnlockBannerSeconds); }
+void UIController::JustDelay() {
+  callLater("ClosePopUp", kUnlockBannerSeconds);
+}
 
 void UIController::ClosePopUp() {
   if (rh::SceneObject* o = GunUnlockPanel.get()) o->setActive(false);

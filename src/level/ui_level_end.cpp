@@ -1,9 +1,10 @@
-// The HUD's level-end screens, as far as they need nothing of the ad service. The analytics
-// events of a lost level, and the payment and saving of a completed one, come with the ad
-// service and the level-end sequence.
+// The HUD's level-end screens: the level-complete screen with the payment and saving of the
+// level's result, the game-over screen, and the resume of a lost level after a video.
 
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "level/level_end_events.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
 #include "platform/engine/engine.h"
@@ -11,25 +12,122 @@
 #include "platform/log/log.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/text.h"
+#include "state/prefs_manager.h"
+#include "ui/rate_us_popup.h"
 
 namespace game {
+namespace {
+
+constexpr std::string_view kOpenWorldScene = "Razehold";
+constexpr std::string_view kSecondsSuffix = " sec";
+
+void playOnce(const rh::Ref<rh::AudioSource>& source, const std::shared_ptr<rh::AudioClip>& clip) {
+  if (rh::AudioSource* s = source.get(); s && clip) s->playOneShot(clip);
+}
+
+void setText(const rh::Ref<rh::Text>& text, std::string value) {
+  if (rh::Text* t = text.get()) t->text = std::move(value);
+}
+
+}  // namespace
 
 // The reason ("You Need To Be More Fast", ...) goes into the screen's message text when the
 // scene gives it one.
 void UIController::GameOver(std::string_view message) {
   rh::Log::info("GameOver: " + std::string(message));
   if (rh::Text* text = gameOverMessage.get()) text->text = message;
-  if (rh::AudioSource* s = source.get(); s && failureSound) s->playOneShot(failureSound);
+  playOnce(source, failureSound);
   if (gameOverDialog) gameOverDialog->setActive(true);
-  // The "LevelFail_" analytics event is logged here once the ad service exists.
+  logLevelFailed();
   callLater("timeZero", kLevelEndFreezeDelay);
 }
 
+void UIController::logLevelFailed() {
+  if (AdsManager* ads = AdsManager::Instance()) {
+    ads->LogEvent(levelFailedEvent(PrefsManager::getCurrentLevel()));
+  }
+}
+
 void UIController::LevelComplete() {
-  const LevelsController* controller = levelController();
+  if (engine().activeScene().name == kOpenWorldScene) return;
+  LevelsController* controller = levelController();
   rh::Log::info("LevelComplete" +
                 (controller ? ": " + std::to_string(controller->levelsStar) + " stars" : ""));
+  playOnce(source, successSound);
+
+  if (controller && controller->currentLevel) {
+    payAndSaveLevel(*controller);
+  } else {
+    rh::Log::error("UIController: no level controller with a level; the result is not saved");
+  }
+
   if (levelCompleteDialog) levelCompleteDialog->setActive(true);
+  if (AdsManager* ads = AdsManager::Instance()) {
+    // The level just made current: finishing the first level (index 0) logs Level_Complete_01.
+    ads->LogEvent(levelCompleteEvent(PrefsManager::getCurrentLevel()));
+  }
+  if (RateUS_Popup* rating = RateUS_Popup::instance.get()) rating->CheckRateUS();
+  callLater("timeZero", kLevelEndFreezeDelay);
+  neighborAttackFalse();
+}
+
+void UIController::payAndSaveLevel(LevelsController& controller) {
+  const Level& level = *controller.currentLevel;
+  levelReward = controller.levelsReward * controller.levelsStar;
+  headShotReward = level.rewardFor1HeadShot * controller.levelsHeadshot;
+  savedFriendlyReward = level.rewardFor1SavedFriendly * controller.levelsFriendly;
+  const int earned = levelReward + headShotReward + savedFriendlyReward;
+  PrefsManager::setTotalCash(earned);
+  rh::Log::info(std::to_string(earned));
+
+  const int c = PrefsManager::getCurrentLevel();
+  PrefsManager::setLevelCompleteStatus(c, PrefsManager::completed);
+
+  // The clock counts up in a free-time level; a time trial used the level's time (plus what
+  // was used before a resume after a video) minus what is left.
+  const int usedSeconds = level.mode() == LevelMode::FreeTime
+                              ? controller.levelsTime
+                              : level.levelTime() + timeUsedBeforeVideo - controller.levelsTime;
+  // The best time is the fewest seconds a completion took; the first completion sets it.
+  const int bestTime = PrefsManager::getLevelBestTime(c);
+  if (bestTime <= 0 || usedSeconds < bestTime) PrefsManager::setLevelBestTime(c, usedSeconds);
+
+  if (PrefsManager::getLevelsStars(c) < controller.levelsStar) {
+    PrefsManager::setLevelsStars(c, controller.levelsStar);
+  }
+  setText(usedTimeText, std::to_string(usedSeconds) + std::string(kSecondsSuffix));
+  setText(CashText, std::to_string(earned));
+  if (rh::Text* t = successText.get()) t->text += std::to_string(earned);
+
+  if (PrefsManager::getCurrentLevelStatus(c + 1) != PrefsManager::unLocked) {
+    PrefsManager::setCurrentLevelStatus(c + 1, PrefsManager::unLocked);
+  }
+  PrefsManager::setCurrentLevel(c + 1);
+}
+
+void UIController::OnVideoComplete() {
+  // The game-over screen froze the game (or is about to): a resumed level must run again.
+  cancelCalls("timeZero");
+  engine().setTimeScale(1.0f);
+  if (gameOverDialog) gameOverDialog->setActive(false);
+  LevelsController::isGameOver = false;
+  neighborAttackTrue();
+  neighborsModelOn();
+  LevelsController* controller = levelController();
+  if (!controller) return;
+  if (controller->levelsStar <= 0) controller->levelsStar = 1;
+  const Level* level = controller->currentLevel.get();
+  if (!level) {
+    rh::Log::error("UIController: the level controller plays no level; the clock is not resumed");
+    return;
+  }
+  if (level->mode() == LevelMode::FreeTime) {
+    controller->CountLevelsTime();
+  } else {
+    timeUsedBeforeVideo = level->levelTime() - controller->levelsTime;
+    controller->levelsTime = level->levelTime();
+    controller->levelsCountDownTime();
+  }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "level/level.h"
@@ -21,7 +22,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_scripting.h"
+#include "player/autopilot_support.h"
 #include "player/line_of_fire.h"
+#include "player/menu_pilot.h"
 #include "player/walk_probe.h"
 #include "ui/generic_popup.h"
 
@@ -33,23 +36,8 @@ constexpr double kRetryGoalSeconds = 0.5;  // a route that ended where nothing c
 constexpr int kStuckLimit = 3;             // searches without progress before giving up
 constexpr size_t kMaxBumps = 32;
 
-bool isShown(const rh::ObjectRef& object) {
-  const rh::SceneObject* o = object.get();
-  return o && o->activeInHierarchy();
-}
-
 float flatDistance(const glm::vec3& a, const glm::vec3& b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
-
-rh::PlayerCharacter* findPlayer(rh::Engine& engine, const LevelsController& level) {
-  if (const rh::SceneObject* o = level.ourPlayer.get()) {
-    if (auto* p = o->getComponentInChildren<rh::PlayerCharacter>()) return p;
-  }
-  if (const rh::SceneObject* o = engine.findWithTag("Player")) {
-    if (auto* p = o->getComponent<rh::PlayerCharacter>()) return p;
-  }
-  return engine.findComponent<rh::PlayerCharacter>();
 }
 
 // The capsule's foot, where the route planner's steps start.
@@ -93,12 +81,19 @@ Autopilot& Autopilot::install(rh::Engine& engine) {
   Autopilot& bot = *made;
   engine.addSystem(std::move(made));
   input.addSource(bot);
-  rh::Log::info("Autopilot: on; it plays the \"" + std::string(kSceneName) + "\" scene");
+  rh::Log::info("Autopilot: on; it plays the \"" + std::string(kSceneName) + "\" and \"" +
+                std::string(kOpenWorldSceneName) + "\" scenes");
   return bot;
 }
 
-void installAutopilot(rh::Engine& engine) {
+bool installAutopilot(rh::Engine& engine, const std::string& plan) {
+  if (!plan.empty()) {
+    std::fprintf(stderr, "razehold: --autoplay-plan: plans are not understood yet\n");
+    return false;
+  }
+  MenuPilot::install(engine);
   Autopilot::install(engine);
+  return true;
 }
 
 Autopilot::Autopilot(rh::Engine& engine) : engine_(engine) {
@@ -122,20 +117,31 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   firePressed_ = reloadPressed_ = false;
 
   const rh::SceneInfo& scene = engine.activeScene();
-  if (scene.name != kSceneName) {
+  if (scene.name == kSceneName) {
+    mode_ = Mode::Campaign;
+  } else if (scene.name == kOpenWorldSceneName) {
+    mode_ = Mode::OpenWorld;
+  } else {
     if (lastActivity_ != Activity::Idle) rest(input);
-    decide(Activity::Idle, nullptr, "not in the campaign scene");
+    decide(Activity::Idle, nullptr, "not in a scene it plays");
     return;
   }
   if (scene.serial != sceneSerial_) resetForScene(engine);
+  if (mode_ == Mode::Campaign) {
+    feedCampaign(engine, input);
+  } else {
+    feedOpenWorld(engine, input);
+  }
+}
 
+void Autopilot::feedCampaign(rh::Engine& engine, rh::VirtualInput& input) {
   LevelsController* level = LevelsController::instence.get();
   if (!level) {
     rest(input);
     decide(Activity::Wait, nullptr, "no level controller");
     return;
   }
-  if (lastShotPending_) reportLastShot(*level);
+  if (lastShotPending_) reportLastShot(level);
   if (const Level* current = level->currentLevel.get();
       current && level->levelsWave != loggedWave_ &&
       level->levelsWave < static_cast<int>(current->levelsWave.size())) {
@@ -145,14 +151,8 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   }
   UIController* hud = level->_UIController.get();
   if (!hud) hud = UIController::instence.get();
-  if (LevelsController::isLevelComplete) {
+  if (handleLevelEnd(engine, hud)) {
     rest(input);
-    decide(Activity::Done, nullptr, "level complete");
-    return;
-  }
-  if (LevelsController::isGameOver || (hud && isShown(hud->gameOverDialog))) {
-    rest(input);
-    decide(Activity::Done, nullptr, "game over");
     return;
   }
   if (handleDialogs(engine, hud)) {
@@ -171,7 +171,12 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
     decide(Activity::Wait, nullptr, "the game is frozen");
     return;
   }
-  play(engine, input, *level);
+  rh::PlayerCharacter* player = nullptr;
+  if (const rh::SceneObject* o = level->ourPlayer.get()) {
+    player = o->getComponentInChildren<rh::PlayerCharacter>();
+  }
+  if (!player) player = findPlayer(engine);
+  play(engine, input, player, level->player.get(), level);
 }
 
 void Autopilot::resetForScene(rh::Engine& engine) {
@@ -194,6 +199,13 @@ void Autopilot::resetForScene(rh::Engine& engine) {
   loggedWave_ = -1;
   skipped_.clear();
   reportedUnshootable_ = false;
+  levelCompleteLogged_ = false;
+  nextLevelPressed_ = false;
+  continuePressed_ = false;
+  seenGunLevel_ = -1;
+  unlocksThisScene_ = 0;
+  advertTapped_ = false;
+  advertTries_ = 0;
 }
 
 void Autopilot::rest(rh::VirtualInput& input) {
@@ -241,13 +253,13 @@ bool Autopilot::handleDialogs(rh::Engine& engine, UIController* hud) {
 
 // The dialog's button wired to `operation`, else its first usable one.
 bool Autopilot::pressButtonIn(rh::SceneObject& dialog, std::string_view operation,
-                              rh::Engine& engine) {
+                              rh::Engine& engine, bool strict) {
   buttons_.clear();
   dialog.getComponentsInChildren(buttons_);
   rh::Button* chosen = nullptr;
   for (rh::Button* b : buttons_) {
     if (!b->isInteractable()) continue;
-    if (!chosen) chosen = b;
+    if (!chosen && !strict) chosen = b;
     const bool wired =
         std::any_of(b->onClick.begin(), b->onClick.end(),
                     [&](const rh::TargetCall& c) { return c.operation == operation; });
@@ -257,7 +269,8 @@ bool Autopilot::pressButtonIn(rh::SceneObject& dialog, std::string_view operatio
     }
   }
   if (!chosen) {
-    decide(Activity::Wait, &dialog, "no button to press");
+    decide(Activity::Wait, &dialog,
+           strict ? "no button wired to " + std::string(operation) : "no button to press");
     return false;
   }
   decide(Activity::Press, &chosen->object());
@@ -277,8 +290,8 @@ bool Autopilot::tap(rh::Button& button, rh::Engine& engine) {
 
 // ---- Playing ----
 
-void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, LevelsController& level) {
-  rh::PlayerCharacter* player = findPlayer(engine, level);
+void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerCharacter* player,
+                     rh::WeaponList* fallbackList, LevelsController* level) {
   if (!player) {
     rest(input);
     decide(Activity::Wait, nullptr, "no player");
@@ -291,7 +304,7 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, LevelsControll
   }
   rh::Walker* walker = player->walker();
   rh::WeaponList* list = player->weapons.get();
-  if (!list) list = level.player.get();
+  if (!list) list = fallbackList;
   rh::Weapon* weapon = list ? list->current() : nullptr;
   if (!walker || !weapon) {
     rest(input);
@@ -329,7 +342,9 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, LevelsControll
   const ShotTarget* goal = pickNearest(feet);
   if (!goal) {
     rest(input);
-    decide(Activity::Wait, nullptr, "nothing left to shoot in this wave");
+    decide(
+        Activity::Wait, nullptr,
+        mode_ == Mode::OpenWorld ? "nothing left to shoot" : "nothing left to shoot in this wave");
     return;
   }
   probe.aimAt(*goal, weapon->range, weapon->hitMask);
@@ -339,10 +354,16 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, LevelsControll
   walkTowards(engine, input, *goal, probe, feet, *eye, walker->lookSensitivity);
 }
 
-void Autopilot::gatherTargets(rh::Engine& engine, LevelsController& level) {
+void Autopilot::gatherTargets(rh::Engine& engine, LevelsController* levelController) {
   heads_.clear();
   props_.clear();
   unshootable_.clear();
+  if (mode_ == Mode::OpenWorld) {
+    collectExplodingProps(engine, scratch_, props_);
+    return;
+  }
+  if (!levelController) return;
+  const LevelsController& level = *levelController;
   const Level* current = level.currentLevel.get();
   if (!current) return;
   if (current->headShotCount > level.levelsHeadshot) collectHostileHeads(engine, scratch_, heads_);
@@ -551,11 +572,18 @@ void Autopilot::steer(rh::VirtualInput& input, const glm::vec3& forward, const g
 }
 
 // The shot was fired in the frame after the press; its effects are there to see now.
-void Autopilot::reportLastShot(const LevelsController& level) {
+void Autopilot::reportLastShot(const LevelsController* level) {
   lastShotPending_ = false;
   const rh::SceneObject* struck = lastShot_.object.get();
+  if (mode_ == Mode::OpenWorld) {
+    if (struck && !isIntactExplodingProp(*struck)) {
+      ++propsBroken_;
+      rh::Log::info("Autopilot: broke " + struck->name());
+    }
+    return;
+  }
   if (lastShot_.kind == ShotTarget::Kind::Head) {
-    if (level.levelsHeadshot > headShotsBeforeShot_) {
+    if (level && level->levelsHeadshot > headShotsBeforeShot_) {
       ++headShots_;
       const rh::CharacterHealth* character = struck ? characterOf(*struck) : nullptr;
       rh::Log::info("Autopilot: head shot on " +

@@ -1,10 +1,10 @@
 #pragma once
-// A bot that plays the campaign scene the way a person does: it only taps the HUD's buttons and
-// feeds the virtual input (look, walk, fire, reload), at the start of each frame like any other
-// input source, and reads the scene to decide what to do.
+// A bot that plays the way a person does: it only taps on-screen buttons and feeds the virtual
+// input (look, walk, fire, reload), at the start of each frame like any other input source, and
+// reads the scene to decide what to do.
 //
-// In the campaign scene it presses the level's start button, closes the task list and any open
-// popup or pause dialog, then, while the game runs:
+// In the campaign scene ("Gameplay") it presses the level's start button, closes the task list
+// and any open popup or pause dialog, then, while the game runs:
 //   - while the level still needs head shots, it goes for the heads of live hostile zombies;
 //   - otherwise for the nearest intact task prop of the current wave that it can see;
 //   - it turns the view towards the target by easing the mouse, walks along a planned route
@@ -12,10 +12,17 @@
 //     the target first and no protected character (friendly, or not a hostile zombie) is on or
 //     near that line;
 //   - it reloads an empty weapon;
-// until the level controller reports the level complete or lost. Each change of decision is
+// until the level ends. On the level-complete dialog it presses the button wired to
+// "OnCLickNextLevel" (and plays the next level); on the continue offer it presses the button
+// wired to "OnContinue" once; on the game-over dialog it stops. Each change of decision is
 // logged as one "Autopilot: ..." line, and so are each new wave ("Autopilot: wave 2 of 3"), each
 // shot that broke a prop ("Autopilot: broke TV") and each head shot ("Autopilot: head shot on
 // ZombieNPC").
+//
+// In the open-world scene ("Razehold") it closes the start dialog and popups the same way and
+// shoots the intact exploding props on the default layer with the same aiming, routes and
+// safety rules. It logs "Autopilot: unlocked <weapon>" for each weapon the gun game unlocks,
+// and taps the gun panel's watch-advert button once after a few unlocks.
 
 #include <cstdint>
 #include <string>
@@ -37,17 +44,21 @@ class PhysicsWorld;
 class PlayerCharacter;
 class SceneObject;
 class Weapon;
+class WeaponList;
 }  // namespace rh
 
 namespace game {
 
 class LevelsController;
+class OpenworldLevel;
 class UIController;
 class WalkProbe;
 
 class Autopilot final : public rh::EngineSystem, public rh::InputSource {
  public:
   static constexpr std::string_view kSceneName = "Gameplay";
+  static constexpr std::string_view kOpenWorldSceneName = "Razehold";
+  static constexpr int kUnlocksBeforeAdvert = 2;   // open world: then the watch-advert button
   static constexpr double kClickInterval = 0.25;   // real seconds between taps on one dialog
   static constexpr float kWalkFacingDegrees = 25;  // walks only when facing its way this well
   static constexpr float kWaypointReach = 0.3f;    // metres
@@ -69,15 +80,17 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   void feedInput(rh::Engine& engine, rh::VirtualInput& input) override;
 
   // What it has done so far, for tests and the log.
-  int shotsFired() const { return shotsFired_; }          // presses of Fire1
-  int buttonsPressed() const { return buttonsPressed_; }  // HUD buttons tapped
-  int shotsHeld() const { return shotsHeld_; }            // aimed shots held back for safety
-  int propsBroken() const { return propsBroken_; }        // by its shots
-  int headShots() const { return headShots_; }            // scored by its shots
+  int shotsFired() const { return shotsFired_; }            // presses of Fire1
+  int buttonsPressed() const { return buttonsPressed_; }    // HUD buttons tapped
+  int shotsHeld() const { return shotsHeld_; }              // aimed shots held back for safety
+  int propsBroken() const { return propsBroken_; }          // by its shots
+  int headShots() const { return headShots_; }              // scored by its shots
+  int weaponsUnlocked() const { return weaponsUnlocked_; }  // seen unlocked in the open world
   const std::string& lastDecision() const { return lastText_; }
 
  private:
   enum class Activity { Idle, Wait, Press, Reload, Aim, Walk, Done };
+  enum class Mode { Campaign, OpenWorld };
 
   struct Skipped {
     rh::ObjectRef object;
@@ -86,13 +99,25 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   };
 
   // Frame steps.
+  void feedCampaign(rh::Engine& engine, rh::VirtualInput& input);
+  void feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input);
   void resetForScene(rh::Engine& engine);
   void rest(rh::VirtualInput& input);
   bool handleDialogs(rh::Engine& engine, UIController* hud);
-  bool pressButtonIn(rh::SceneObject& dialog, std::string_view operation, rh::Engine& engine);
+  // The campaign's level-end dialogs; true while one of them holds the bot.
+  bool handleLevelEnd(rh::Engine& engine, UIController* hud);
+  // `strict`: only a button wired to `operation`, never another one of the dialog.
+  bool pressButtonIn(rh::SceneObject& dialog, std::string_view operation, rh::Engine& engine,
+                     bool strict = false);
+  // A shown, usable button anywhere in the scene wired to `operation`; null when none is.
+  rh::Button* findShownButtonWiredTo(rh::Engine& engine, std::string_view operation);
   bool tap(rh::Button& button, rh::Engine& engine);
-  void play(rh::Engine& engine, rh::VirtualInput& input, LevelsController& level);
-  void gatherTargets(rh::Engine& engine, LevelsController& level);
+  // Open world: logs new unlocks and taps the watch-advert button once.
+  void followGunGame(rh::Engine& engine, const OpenworldLevel& gunGame);
+  bool tapWatchAdvert(rh::Engine& engine, const OpenworldLevel& gunGame);
+  void play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerCharacter* player,
+            rh::WeaponList* fallbackList, LevelsController* level);
+  void gatherTargets(rh::Engine& engine, LevelsController* level);
   const ShotTarget* pickVisible(WalkProbe& probe, const glm::vec3& eye, float range,
                                 uint32_t layers, const glm::vec3& feet);
   const ShotTarget* pickNearest(const glm::vec3& feet) const;
@@ -107,7 +132,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
              float sensitivity, float seconds);
   void press(rh::VirtualInput& input, std::string_view button, bool& pressedFlag);
   // After a shot: logs what it did (a prop broken, a head shot scored).
-  void reportLastShot(const LevelsController& level);
+  void reportLastShot(const LevelsController* level);
 
   // Targets given up on for a while.
   const Skipped* findSkipped(const rh::SceneObject* object) const;
@@ -118,6 +143,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   void decide(Activity activity, const rh::SceneObject* subject, std::string_view detail = {});
 
   rh::Engine& engine_;
+  Mode mode_ = Mode::Campaign;
   uint32_t sceneSerial_ = 0;
   AimSteering steering_;
   RoutePlanner planner_;
@@ -150,6 +176,13 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   int loggedWave_ = -1;
   std::vector<Skipped> skipped_;
   bool reportedUnshootable_ = false;
+  bool levelCompleteLogged_ = false;
+  bool nextLevelPressed_ = false;
+  bool continuePressed_ = false;  // on the continue offer now shown
+  int seenGunLevel_ = -1;         // open world: the gun game's gunlevel last seen
+  int unlocksThisScene_ = 0;
+  bool advertTapped_ = false;
+  int advertTries_ = 0;
 
   // Reused every frame.
   TargetScratch scratch_;
@@ -169,9 +202,12 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   int shotsHeld_ = 0;
   int propsBroken_ = 0;
   int headShots_ = 0;
+  int weaponsUnlocked_ = 0;
 };
 
-// The host's --autoplay hook: installs the bot in the engine.
-void installAutopilot(rh::Engine& engine);
+// The host's --autoplay hook: installs the bots (menus, campaign, open world) in the engine,
+// following `plan` (the --autoplay-plan text; empty: the default road). False, with a line on
+// stderr, for a plan it cannot follow.
+bool installAutopilot(rh::Engine& engine, const std::string& plan);
 
 }  // namespace game

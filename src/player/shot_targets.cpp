@@ -8,7 +8,9 @@
 #include "world/chunked_prop.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
+#include "world/exploding_object.h"
 #include "world/metal_barrel.h"
+#include "world/prop_hit_handling.h"
 
 namespace game {
 namespace {
@@ -78,6 +80,28 @@ void collectWaveProps(rh::SceneObject& waveParent, TargetScratch& scratch,
   }
   for (CorridorLamp* p : scratch.corridorLamps) {
     addProp(p->object(), isIntactTaskProp(p->object()), out, unshootable);
+  }
+}
+
+bool isIntactExplodingProp(const rh::SceneObject& object) {
+  if (object.isDestroyed() || !object.activeInHierarchy() || object.layer() != kDefaultLayer) {
+    return false;
+  }
+  const auto* prop = object.getComponent<ExplodObject>();
+  // A car's prop removes itself when it blows up; the others hide and stop colliding.
+  if (!prop || prop->isDestroyed() || prop->isDead) return false;
+  return ownCollider(object) != nullptr;
+}
+
+void collectExplodingProps(rh::Engine& engine, TargetScratch& scratch,
+                           std::vector<ShotTarget>& out) {
+  scratch.exploding.clear();
+  engine.findComponents(scratch.exploding);
+  for (ExplodObject* prop : scratch.exploding) {
+    rh::SceneObject& object = prop->object();
+    if (!isIntactExplodingProp(object)) continue;
+    out.push_back(
+        {ShotTarget::Kind::Prop, rh::ObjectRef(&object), colliderMiddle(*ownCollider(object))});
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the autopilot may shoot at, and what it must never shoot: the intact task props of the
-// level's current wave, the heads of live hostile zombies, and every other character.
+// level's current wave, the heads of live hostile zombies, the intact exploding props of the
+// open world, and every other character.
 //
 // The collectors append to caller-owned vectors and use the caller's scratch lists, so that a
 // bot calling them every frame does not allocate once the lists have grown.
@@ -24,6 +25,7 @@ namespace game {
 
 class CorridorLamp;
 class DeskLamp;
+class ExplodObject;
 class MetalBarrel;
 class destruction;
 
@@ -40,6 +42,7 @@ struct TargetScratch {
   std::vector<MetalBarrel*> barrels;
   std::vector<CorridorLamp*> corridorLamps;
   std::vector<DeskLamp*> deskLamps;
+  std::vector<ExplodObject*> exploding;
   std::vector<rh::CharacterHealth*> characters;
   std::vector<rh::BodyPart*> parts;
 };
@@ -63,6 +66,14 @@ bool isIntactTaskProp(const rh::SceneObject& object);
 // `unshootable` instead.
 void collectWaveProps(rh::SceneObject& waveParent, TargetScratch& scratch,
                       std::vector<ShotTarget>& out, std::vector<rh::SceneObject*>& unshootable);
+
+// Whether an exploding prop on the default layer can still take weapon damage: not yet blown
+// up, switched on and struck through a live collider of its own.
+bool isIntactExplodingProp(const rh::SceneObject& object);
+
+// Appends every intact exploding prop of the loaded scenes (see isIntactExplodingProp).
+void collectExplodingProps(rh::Engine& engine, TargetScratch& scratch,
+                           std::vector<ShotTarget>& out);
 
 // Appends the head of every live, hostile character named ZombieNPC.
 void collectHostileHeads(rh::Engine& engine, TargetScratch& scratch, std::vector<ShotTarget>& out);

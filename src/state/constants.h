@@ -68,6 +68,13 @@ class Constants {
   static int playerLevelFor(std::int32_t xp);
   static bool isXpReached(int xplevel);
 
+  // The reward of a rewarded advert watched to the end, by kind (compared exactly); an unknown
+  // kind grants nothing. Main thread only. Defined in src/ads/reward_dispatch.cpp.
+  static void RewardedAd(const std::string& _rewardType, int _reward);
+  // Tells the player why a rewarded advert gave nothing ("cash" only) and sets the time scale
+  // back to 1. Defined in src/ads/reward_failed_notice.cpp.
+  static void RewardedAdFailedShow(const std::string& _rewardType, int _reward, bool UserClosedAd);
+
  private:
   static void InitialiseItemName();
   static std::unique_ptr<std::vector<std::string>> itemNameList_;

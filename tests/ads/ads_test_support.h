@@ -155,7 +155,7 @@ class AdsTest : public ::testing::Test {
   ~AdsTest() override {
     rh::Log::setEnabled(true);
     AdsManager::onRewardEarned = [](const std::string& kind, int amount) {
-      AdsManager::logUndispatchedReward(kind, amount);
+      Constants::RewardedAd(kind, amount);
     };
     AdsManager::onDelayedInterstitial = nullptr;
     AdsManager::instance = nullptr;

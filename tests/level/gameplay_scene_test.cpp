@@ -62,6 +62,7 @@
 #include "world/desk_lamp.h"
 #include "world/exploding_object.h"
 #include "world/metal_barrel.h"
+#include "world/spawn_police.h"
 
 namespace game {
 namespace {
@@ -496,10 +497,25 @@ TEST_F(GameplayScene, HeadShotsAreNeededFromTheFourthLevelOnWithZombiesToScoreTh
           std::count_if(parts.begin(), parts.end(), [](auto* p) { return p->isHead; });
       EXPECT_EQ(heads, 1) << pathOf(o);
       EXPECT_GT(parts.size(), 1u) << pathOf(o) << " has no body";
+      const auto* police = o.getComponent<SpawnPolice>();
       if (c->friendly) {
         // Killing anything not named so loses the level, so friendly characters never are.
         EXPECT_NE(o.name(), LevelsController::kZombieName) << pathOf(o);
-        EXPECT_FALSE(ai->canAttack) << pathOf(o);
+        // A neighbour that fights back calls this level's three police (switched off until
+        // called); any other friendly character never attacks.
+        if (ai->canAttack) {
+          ASSERT_NE(police, nullptr) << pathOf(o) << " attacks without calling the police";
+          EXPECT_FALSE(police->isPolice) << pathOf(o);
+          ASSERT_EQ(police->policeModels.size(), 3u) << pathOf(o);
+          for (const rh::ObjectRef& model : police->policeModels) {
+            ASSERT_TRUE(model) << pathOf(o);
+            EXPECT_FALSE(model->activeSelf()) << pathOf(*model) << " is on before it is called";
+            EXPECT_TRUE(isInside(*model, levelObject)) << pathOf(*model);
+          }
+        }
+      } else if (police) {
+        EXPECT_TRUE(police->isPolice) << pathOf(o) << " would call more police";
+        EXPECT_TRUE(ai->canAttack) << pathOf(o);
       } else {
         EXPECT_EQ(o.name(), LevelsController::kZombieName) << pathOf(o);
         EXPECT_TRUE(ai->canAttack) << pathOf(o);

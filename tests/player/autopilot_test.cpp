@@ -196,12 +196,12 @@ TEST_F(AutopilotPlay, ClosesAPopupBeforeGoingOn) {
 }
 
 TEST_F(AutopilotPlay, LeavesOtherScenesAlone) {
-  load(twoWaves(), "Razehold");
+  load(twoWaves(), "Demo");
   engine.runFrames(120, kDt);
   EXPECT_EQ(bot->buttonsPressed(), 0);
   EXPECT_EQ(bot->shotsFired(), 0);
   EXPECT_TRUE(find("StartDialog")->activeInHierarchy());
-  EXPECT_TRUE(log->contains("Autopilot: idle (not in the campaign scene)"));
+  EXPECT_TRUE(log->contains("Autopilot: idle (not in a scene it plays)"));
 }
 
 TEST_F(AutopilotPlay, StopsWhenTheLevelIsLost) {

@@ -189,8 +189,13 @@ class AutoplayRun : public ::testing::Test {
     return text.str();
   }
 
-  void expectWon(const LevelFacts& level, const std::string& log) {
+  // After the win the bot presses the next-level button and plays on, so the level itself is
+  // judged by the log up to its completion.
+  void expectWon(const LevelFacts& level, const std::string& fullLog) {
     SCOPED_TRACE(level.name);
+    const size_t completed = fullLog.find("Autopilot: level complete");
+    ASSERT_NE(completed, std::string::npos) << fullLog;
+    const std::string log = fullLog.substr(0, completed);
     EXPECT_NE(log.find("Autopilot: press StartButton"), std::string::npos);
     for (size_t w = 0; w < level.waves.size(); ++w) {
       const std::string line =
@@ -200,10 +205,17 @@ class AutoplayRun : public ::testing::Test {
     // Every task prop broke from one of the bot's shots, and no other way.
     EXPECT_EQ(countLines(log, "Autopilot: broke "), level.taskProps()) << log;
     EXPECT_GE(countLines(log, "Autopilot: head shot on "), level.headShotCount);
-    EXPECT_NE(log.find("Autopilot: level complete"), std::string::npos) << log;
-    EXPECT_NE(log.find("LevelComplete"), std::string::npos) << "the HUD's completion";
+    EXPECT_NE(fullLog.find("LevelComplete", completed), std::string::npos)
+        << "the HUD's completion";
     EXPECT_EQ(countLines(log, "[error] Autopilot"), 0);
     EXPECT_EQ(log.find("Autopilot: game over"), std::string::npos);
+    // Then the level-complete dialog's next-level button, and the next level's start.
+    const size_t next = fullLog.find("Autopilot: press NextButton", completed);
+    EXPECT_NE(next, std::string::npos) << fullLog.substr(completed);
+    if (next != std::string::npos) {
+      EXPECT_NE(fullLog.find("Autopilot: press StartButton", next), std::string::npos)
+          << fullLog.substr(next);
+    }
   }
 
   std::vector<LevelFacts> campaign_;

@@ -16,11 +16,17 @@ void DemoSpinner::onFrame() {
                      degreesPerSecond * static_cast<float>(engine().deltaTime()));
 }
 
-void DemoClock::describe(FieldTable<DemoClock>& f) { f.field("seconds", &DemoClock::seconds); }
+void DemoClock::describe(FieldTable<DemoClock>& f) {
+  f.field("seconds", &DemoClock::seconds);
+}
 
-DemoClock::DemoClock() { defineOperation("tick", &DemoClock::tick); }
+DemoClock::DemoClock() {
+  defineOperation("tick", &DemoClock::tick);
+}
 
-void DemoClock::onFirstFrame() { callLater("tick", 1.0f); }
+void DemoClock::onFirstFrame() {
+  callLater("tick", 1.0f);
+}
 
 void DemoClock::tick() {
   ++seconds;
@@ -47,13 +53,17 @@ void DemoSpawner::onFirstFrame() {
   const int runs = store.getInt("DemoRuns", 0) + 1;
   store.setInt("DemoRuns", runs);
   store.save();
-  Log::info("Demo spawned " + std::to_string(count) + " copies; demo runs so far: " +
-            std::to_string(runs));
+  Log::info("Demo spawned " + std::to_string(count) +
+            " copies; demo runs so far: " + std::to_string(runs));
 }
 
-void DemoQuitter::describe(FieldTable<DemoQuitter>& f) { f.field("seconds", &DemoQuitter::seconds); }
+void DemoQuitter::describe(FieldTable<DemoQuitter>& f) {
+  f.field("seconds", &DemoQuitter::seconds);
+}
 
-void DemoQuitter::onFirstFrame() { startSequence(finish()); }
+void DemoQuitter::onFirstFrame() {
+  startSequence(finish());
+}
 
 Sequence DemoQuitter::finish() {
   co_await wait(seconds);

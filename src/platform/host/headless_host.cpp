@@ -77,22 +77,24 @@ bool startScene(Engine& engine, const std::string& scene) {
 
 StartedGame startGame(const HostOptions& options, const std::function<void()>& registerGame,
                       const std::function<void(Engine&)>& prepare,
-                      const std::function<void(Engine&)>& installAutoplay) {
+                      const AutoplayInstaller& installAutoplay) {
   StartedGame game;
   Log::addSink(std::make_shared<TerminalSink>());
   if (options.logFile) {
     auto file = std::make_shared<FileSink>(*options.logFile);
     if (!file->isOpen()) {
-      std::fprintf(stderr, "razehold: cannot write the log file \"%s\"\n", options.logFile->c_str());
+      std::fprintf(stderr, "razehold: cannot write the log file \"%s\"\n",
+                   options.logFile->c_str());
       game.exitCode = 2;
       return game;
     }
     Log::addSink(file);
   }
 
-  const uint64_t seed = options.seed ? *options.seed
-                                     : static_cast<uint64_t>(
-                                           std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t seed =
+      options.seed
+          ? *options.seed
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::global().seed(seed);
 
   registerDemoComponents();
@@ -125,7 +127,10 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
       game.exitCode = 2;
       return game;
     }
-    installAutoplay(*engine);
+    if (!installAutoplay(*engine, options.autoplayPlan)) {
+      game.exitCode = 2;
+      return game;
+    }
   }
   if (!startScene(*engine, options.scene)) {
     game.exitCode = 1;
@@ -136,7 +141,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
 }
 
 int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
-                const std::function<void(Engine&)>& installAutoplay) {
+                const AutoplayInstaller& installAutoplay) {
   // Nothing to show a browser on: links are logged, not opened.
   setBrowserOpener(logOnlyBrowserOpener);
   StartedGame game = startGame(options, registerGame, {}, installAutoplay);

@@ -12,10 +12,14 @@ namespace rh {
 
 class Engine;
 
+// Puts the game's bot into the engine for --autoplay. `plan` is the --autoplay-plan text (empty
+// without one); the installer returns false, after writing why to stderr, when it cannot use it.
+using AutoplayInstaller = std::function<bool(Engine& engine, const std::string& plan)>;
+
 // Exit codes: 0 done, 1 the game could not start (bad scene data), 2 bad arguments or files.
 // `installAutoplay` puts the game's bot into the engine when --autoplay is given.
 int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
-                const std::function<void(Engine&)>& installAutoplay = {});
+                const AutoplayInstaller& installAutoplay = {});
 
 // The start-up every host shares: log sinks, the random seed, component registration, the
 // engine with its build list and store, the input script, then the host's own `prepare` (its
@@ -27,7 +31,7 @@ struct StartedGame {
 };
 StartedGame startGame(const HostOptions& options, const std::function<void()>& registerGame,
                       const std::function<void(Engine&)>& prepare = {},
-                      const std::function<void(Engine&)>& installAutoplay = {});
+                      const AutoplayInstaller& installAutoplay = {});
 
 // Where scenes and templates are read from: $RAZEHOLD_ASSETS_DIR, else the source tree's assets.
 std::string assetsDirectory();

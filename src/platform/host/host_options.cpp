@@ -37,7 +37,9 @@ std::string hostUsage() {
          "  --log FILE          also write the log to FILE\n"
          "  --input FILE        play a JSON-lines script of timed input\n"
          "  --ads SETTINGS      local ad network, e.g. fill=0.5,latency=2,viewer=watch|close|fail\n"
-         "  --autoplay          a bot plays the campaign scene (with --scene Gameplay)\n"
+         "  --autoplay          a bot plays the game like a player: menus, levels, open world\n"
+         "  --autoplay-plan P   the bot's plan (implies --autoplay), e.g. "
+         "gun=2,levels=2,then=home\n"
          "  --width N           window width in pixels (default 1280)\n"
          "  --height N          window height in pixels (default 720)\n"
          "  --fullscreen        start in fullscreen (F11 switches)\n"
@@ -96,7 +98,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!value(v)) return result;
       uint64_t s = 0;
-      if (!parseInteger(v, s)) return result.error = "--seed needs a whole number, not \"" + v + "\"", result;
+      if (!parseInteger(v, s))
+        return result.error = "--seed needs a whole number, not \"" + v + "\"", result;
       o.seed = s;
     } else if (a == "--log") {
       if (!value(v)) return result;
@@ -108,6 +111,11 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       o.inputFile = v;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-plan") {
+      if (!value(v)) return result;
+      if (v.empty()) return result.error = "--autoplay-plan needs a plan", result;
+      o.autoplay = true;
+      o.autoplayPlan = v;
     } else if (a == "--ads") {
       if (!value(v)) return result;
       std::string error;

@@ -15,14 +15,15 @@ struct HostOptions {
   bool help = false;
   bool version = false;
   std::optional<std::string> dataDir;
-  std::string scene;  // name or build index; empty: build index 0
+  std::string scene;              // name or build index; empty: build index 0
   std::optional<int64_t> frames;  // stop after this many frames; otherwise run until quit
   double dt = 1.0 / 60.0;         // fixed frame time for headless runs
   std::optional<uint64_t> seed;
   std::optional<std::string> logFile;
   std::optional<std::string> inputFile;
   std::optional<AdNetworkSettings> ads;  // how the local ad network behaves (--ads)
-  bool autoplay = false;  // the game's bot plays the campaign scene (--autoplay)
+  bool autoplay = false;                 // the game's bot plays (--autoplay)
+  std::string autoplayPlan;  // what the bot is to do, in the game's words (--autoplay-plan)
   // The window (and the offscreen picture of --headless screenshots and benchmarks).
   int width = 1280;
   int height = 720;

@@ -42,7 +42,7 @@ void installSound(Engine& engine) {
 }  // namespace
 
 int runWindowed(const HostOptions& options, const std::function<void()>& registerGame,
-                const std::function<void(Engine&)>& installAutoplay) {
+                const AutoplayInstaller& installAutoplay) {
   WindowConfig config;
   config.width = options.width;
   config.height = options.height;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/host/headless_host.h"
 #include "platform/host/host_options.h"
 
 namespace rh {
@@ -18,7 +19,7 @@ class Engine;
 // Exit codes as runHeadless, and 1 also when no window or OpenGL context can be had.
 // `installAutoplay` puts the game's bot in with --autoplay, as for runHeadless.
 int runWindowed(const HostOptions& options, const std::function<void()>& registerGame,
-                const std::function<void(Engine&)>& installAutoplay = {});
+                const AutoplayInstaller& installAutoplay = {});
 
 // Frames a benchmark runs without --frames.
 inline constexpr int64_t kDefaultBenchmarkFrames = 600;

@@ -1,0 +1,24 @@
+#include "frontend/load_scene.h"
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace game {
+
+void loadscene::describe(rh::FieldTable<loadscene>& f) {
+  f.field("SceneName", &loadscene::SceneName);
+}
+
+void loadscene::onEnabled() {
+  startSequence(load());
+}
+
+rh::Sequence loadscene::load() {
+  // The engine applies a plain load at the end of this frame.
+  if (!engine().loadScene(SceneName)) {
+    rh::Log::error("loadscene: no scene named \"" + SceneName + "\" to load");
+  }
+  co_await rh::nextFrame();
+}
+
+}  // namespace game
