@@ -190,12 +190,17 @@ TEST_F(MenuPanels, EachGunModelDrawsWithTheLiveMaterialsOfItsSkin) {
   }
 }
 
-// Every primary model lies wholly on the screen of the menu camera, right of the gun list.
-TEST_F(MenuPanels, EveryGunModelIsInViewOfTheMenuCameraBesideTheGunList) {
+// Every primary model lies wholly in the free middle of the screen (1280 x 720, y from the
+// bottom): right of the gun list, left of the skin buttons, above the entry's name and below
+// the category tabs, so no part of a gun hides under the UI.
+TEST_F(MenuPanels, EveryGunModelIsInViewOfTheMenuCameraInTheFreeMiddleOfTheShop) {
   load();
   const rh::Camera& camera = *obj("MenuCamera").getComponent<rh::Camera>();
   const glm::vec2 screen(1280.0f, 720.0f);
-  constexpr float kGunListRight = 410.0f;  // pixels, at 1280 x 720
+  constexpr float kGunListRight = 410.0f;
+  constexpr float kSkinButtonsLeft = 970.0f;
+  constexpr float kEntryNameTop = 300.0f;
+  constexpr float kTabsBottom = 612.0f;
   for (int gun = 0; gun < kPrimaryGuns; ++gun) {
     SCOPED_TRACE("gun " + std::to_string(gun));
     std::vector<rh::MeshRenderer*> renderers;
@@ -210,9 +215,9 @@ TEST_F(MenuPanels, EveryGunModelIsInViewOfTheMenuCameraBesideTheGunList) {
         const glm::vec3 s = camera.worldToScreenPoint(p, screen);
         EXPECT_GT(s.z, 0.0f) << r->object().name();
         EXPECT_GT(s.x, kGunListRight) << r->object().name();
-        EXPECT_LT(s.x, screen.x) << r->object().name();
-        EXPECT_GT(s.y, 0.0f) << r->object().name();
-        EXPECT_LT(s.y, screen.y) << r->object().name();
+        EXPECT_LT(s.x, kSkinButtonsLeft) << r->object().name();
+        EXPECT_GT(s.y, kEntryNameTop) << r->object().name();
+        EXPECT_LT(s.y, kTabsBottom) << r->object().name();
       }
     }
   }

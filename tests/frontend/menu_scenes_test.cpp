@@ -10,9 +10,15 @@
 #include "frontend_test_support.h"
 #include "platform/host/headless_host.h"
 #include "platform/media/audio_source.h"
+#include "platform/media/camera.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "state/prefs_manager.h"
 
 namespace game::frontend_test {
 namespace {
@@ -74,6 +80,57 @@ TEST_F(MenuScenesTest, MainWiresEveryPanelAndDialogOfTheMenu) {
   EXPECT_NE(engine.findComponent<LoadingGame_Manager>(), nullptr);  // the intro lives here
   EXPECT_NE(GenericPopup::instance.get(), nullptr);
   for (const auto& e : log->entries()) EXPECT_NE(e.level, rh::LogLevel::Error) << e.text;
+}
+
+// The gun selection shows the selected gun's 3D model through the UI: in view of the menu
+// camera, and with no opaque image of a live canvas over any part of it (the 3D view is drawn
+// under every canvas). The main menu still hides the display with its own background.
+TEST_F(MenuScenesTest, TheGunSelectionShowsTheSelectedModelThroughTheUi) {
+  ASSERT_TRUE(engine.loadSceneNow("Main"));
+  MainUIController* menu = MainUIController::Instance.get();
+  ASSERT_NE(menu, nullptr);
+  engine.frame(1.0 / 60.0);
+  menu->OnClickPlay();
+  engine.frame(1.0 / 60.0);
+  engine.frame(1.0 / 60.0);
+  WeaponSelection* shop = WeaponSelection::instance.get();
+  ASSERT_NE(shop, nullptr);
+  const int gun = PrefsManager::getSelectedGun();
+  ASSERT_GE(gun, 0);
+  ASSERT_LT(static_cast<size_t>(gun), shop->primaryGuns3D.size());
+  rh::SceneObject* model = shop->primaryGuns3D[gun].get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->activeInHierarchy());
+
+  rh::SceneObject* cameraObject = engine.find("MenuCamera");
+  ASSERT_NE(cameraObject, nullptr);
+  const rh::Camera& camera = *cameraObject->getComponent<rh::Camera>();
+  const glm::vec2 screen = rh::Screen::of(engine).size();
+  std::vector<rh::Image*> images;
+  engine.findComponents(images);
+  std::vector<rh::MeshRenderer*> renderers;
+  model->getComponentsInChildren(renderers);
+  ASSERT_FALSE(renderers.empty());
+  for (const rh::MeshRenderer* r : renderers) {
+    rh::MeshBounds box;
+    ASSERT_TRUE(r->worldBounds(box)) << r->object().name();
+    const glm::vec3 s = camera.worldToScreenPoint((box.min + box.max) * 0.5f, screen);
+    ASSERT_GT(s.z, 0.0f) << r->object().name();
+    const glm::vec2 p(s.x, s.y);
+    const rh::ScreenRect whole{0.0f, 0.0f, screen.x, screen.y};
+    EXPECT_TRUE(whole.contains(p)) << r->object().name();
+    for (const rh::Image* image : images) {
+      if (!image->isActiveAndEnabled() || image->colour.a < 0.99f) continue;
+      const rh::UiRect* rect = image->object().getComponent<rh::UiRect>();
+      if (rect && rect->screenRect().contains(p)) {
+        ADD_FAILURE() << image->object().name() << " covers " << r->object().name();
+      }
+    }
+  }
+
+  menu->OnClickGunSelectionBack();
+  engine.frame(1.0 / 60.0);
+  EXPECT_FALSE(model->activeInHierarchy());
 }
 
 }  // namespace

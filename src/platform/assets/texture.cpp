@@ -1,13 +1,51 @@
 #include "platform/assets/texture.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
 
 namespace rh {
+namespace {
+
+std::string assetsDir() {
+  const Engine* engine = Engine::current();
+  return engine ? engine->assetsDir() : std::string(RAZEHOLD_ASSETS_DIR);
+}
+
+// Reads an image file into `t` as RGBA8; false (with an error line) when it cannot.
+bool decodeImageFile(const std::filesystem::path& path, Texture& t) {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  if (!pixels) {
+    Log::error("Texture file " + path.string() + " cannot be read (" + stbi_failure_reason() +
+               "); using white");
+    return false;
+  }
+  t.width = width;
+  t.height = height;
+  t.rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> Texture::makeNamed(const std::string& name) {
-  // Image files are decoded by the window layer when it exists; until then a white texel.
   auto t = std::make_shared<Texture>();
   t->setName(name);
+  // "main/gun_button" is assets/textures/main/gun_button.png; without a file, a white texel, so
+  // UI and materials still draw in their colour until art exists.
+  const std::filesystem::path path =
+      std::filesystem::path(assetsDir()) / "textures" / (name + ".png");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) decodeImageFile(path, *t);
   return t;
 }
 

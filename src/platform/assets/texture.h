@@ -1,7 +1,7 @@
 #pragma once
-// Textures (RGBA8 pixels, possibly none for a plain colour) and sprites (a texture region).
-// A name with no image file gives a 1 x 1 white texture, so UI and materials still draw in
-// their colour until art exists.
+// Textures (RGBA8 pixels) and sprites (a texture region). A texture named "a/b" is read from
+// assets/textures/a/b.png; a name with no image file gives a 1 x 1 white texture, so UI and
+// materials still draw in their colour until art exists.
 
 #include <cstdint>
 #include <glm/glm.hpp>

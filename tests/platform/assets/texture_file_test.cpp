@@ -1,0 +1,68 @@
+// Textures read their pixels from image files under assets/textures; without a file they are
+// one white texel, and a broken file says so and draws white.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/assets/texture.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace rh {
+namespace {
+
+class TextureFileTest : public ::testing::Test {
+ protected:
+  TextureFileTest() {
+    root_ =
+        std::filesystem::temp_directory_path() /
+        ("razehold_textures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_ / "textures" / "ui");
+  }
+  ~TextureFileTest() override { std::filesystem::remove_all(root_); }
+
+  // Names are process-wide assets, so each test uses its own.
+  std::string unique(const std::string& stem) const {
+    return "ui/" + stem + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(TextureFileTest, APngFileGivesItsSizeAndPixelsTopRowFirst) {
+  const std::string name = unique("two_by_one");
+  const std::vector<uint8_t> pixels{255, 0, 0, 255, 0, 0, 255, 128};  // red, half-clear blue
+  ASSERT_TRUE(
+      stbi_write_png((root_ / "textures" / (name + ".png")).c_str(), 2, 1, 4, pixels.data(), 8));
+  Engine engine(root_.string());
+  const std::shared_ptr<Texture> t = AssetRegistry<Texture>::get(name);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 2);
+  EXPECT_EQ(t->height, 1);
+  EXPECT_EQ(t->rgba, pixels);
+  EXPECT_EQ(Sprite::makeNamed(name)->texture, t) << "a sprite of the same name shares it";
+}
+
+TEST_F(TextureFileTest, NoFileIsOneWhiteTexelAndABrokenFileSaysSo) {
+  std::ofstream(root_ / "textures" / (unique("broken") + ".png")) << "not an image";
+  Engine engine(root_.string());
+  ScopedLogCapture log;
+  for (const std::string& name : {unique("absent"), unique("broken")}) {
+    const std::shared_ptr<Texture> t = AssetRegistry<Texture>::get(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 1);
+    EXPECT_EQ(t->height, 1);
+    EXPECT_EQ(t->rgba, (std::vector<uint8_t>{255, 255, 255, 255})) << name;
+  }
+  EXPECT_EQ(log->entries().size(), 1u);
+  EXPECT_TRUE(log->containsSubstring("broken_")) << "the broken file is named";
+}
+
+}  // namespace
+}  // namespace rh
