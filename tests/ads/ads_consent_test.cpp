@@ -58,7 +58,7 @@ TEST_F(AdsConsent, EmptyPrivacyLinkLogsTheSheetErrorAndGoesOn) {
 }
 
 TEST_F(AdsConsent, DisabledLogSilencesTheWholeGame) {
-  scenes.write("Boot", replaced(bootScene(""), "\"rewardedAdUnitId\"",
+  scenes.writeScene("Boot", replaced(bootScene(""), "\"rewardedAdUnitId\"",
                                 "\"enableLog\": false, \"rewardedAdUnitId\""));
   ASSERT_TRUE(engine.loadSceneNow("Boot"));
   EXPECT_FALSE(rh::Log::enabled());
@@ -93,7 +93,7 @@ TEST_F(AdsConsent, TheNetworkIsInitialisedWithFixedConsentFlags) {
     n.setDoNotSell(true);
     std::vector<rh::AdSdkConfiguration> configs;
     n.subscribeInitialised([&](const rh::AdSdkConfiguration& c) { configs.push_back(c); });
-    scenes.write("Boot", bootScene());
+    scenes.writeScene("Boot", bootScene());
     ASSERT_TRUE(fresh.loadSceneNow("Boot"));
     fresh.frame(kStep);
     ASSERT_EQ(configs.size(), 1u);

@@ -22,6 +22,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "support/temp_assets.h"
 #include "ui/generic_popup.h"
 
 namespace game::ads_test {
@@ -60,30 +61,7 @@ inline constexpr const char* kBootScene = R"({"objects": [
 
 inline constexpr const char* kPlainScene = R"({"objects": [{"name": "SceneProp"}]})";
 
-// Scene files in a temporary assets directory, removed afterwards.
-class TempScenes {
- public:
-  TempScenes() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rh_ads_XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    EXPECT_FALSE(dir_.empty()) << "mkdtemp failed";
-    std::filesystem::create_directories(dir_ + "/scenes");
-  }
-  ~TempScenes() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  TempScenes(const TempScenes&) = delete;
-  TempScenes& operator=(const TempScenes&) = delete;
-
-  const std::string& dir() const { return dir_; }
-  void write(const std::string& name, const std::string& json) const {
-    std::ofstream(dir_ + "/scenes/" + name + ".json", std::ios::trunc) << json;
-  }
-
- private:
-  std::string dir_;
-};
+using TempScenes = test_support::TempAssetsDir;
 
 inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -120,7 +98,7 @@ class FreshBoot {
     engine.setBuildList({"Boot", "LoadNextScene", "Main"});
     if (consent != -1) engine.store().setInt("isConsentYes", consent);
     EXPECT_TRUE(network().setSettings(settings));
-    scenes.write("Boot", bootScene());
+    scenes.writeScene("Boot", bootScene());
     EXPECT_TRUE(engine.loadSceneNow("Boot"));
     rh::SceneObject* object = engine.find("Ads");
     service = object ? object->getComponent<AdsManager>() : nullptr;
@@ -149,8 +127,8 @@ class AdsTest : public ::testing::Test {
     };
     AdsManager::onDelayedInterstitial = nullptr;
     engine.setBuildList({"Boot", "LoadNextScene", "Main"});
-    scenes.write("LoadNextScene", kPlainScene);
-    scenes.write("Main", kPlainScene);
+    scenes.writeScene("LoadNextScene", kPlainScene);
+    scenes.writeScene("Main", kPlainScene);
   }
   ~AdsTest() override {
     rh::Log::setEnabled(true);
@@ -165,7 +143,7 @@ class AdsTest : public ::testing::Test {
   void boot(const BootOptions& options = {}) {
     if (options.consent != -1) engine.store().setInt("isConsentYes", options.consent);
     ASSERT_TRUE(network().setSettings(options.network));
-    scenes.write("Boot", bootScene(options.privacyLink, options.debugableBuild));
+    scenes.writeScene("Boot", bootScene(options.privacyLink, options.debugableBuild));
     ASSERT_TRUE(engine.loadSceneNow("Boot"));
     ads = engine.find("Ads")->getComponent<AdsManager>();
     ASSERT_NE(ads, nullptr);

@@ -13,7 +13,7 @@ TEST(RewardService, AWatchedAdvertIsGrantedByTheDispatch) {
   rh::registerGameComponents();
   rh::ScopedLogCapture log;
   TempScenes scenes;
-  scenes.write("LoadNextScene", kPlainScene);
+  scenes.writeScene("LoadNextScene", kPlainScene);
   AdsManager::instance = nullptr;
   FreshBoot boot(scenes, 1, BootOptions::instantNetwork());
   ASSERT_NE(boot.service, nullptr);

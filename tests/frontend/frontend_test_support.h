@@ -16,35 +16,14 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
+#include "support/temp_assets.h"
 #include "ui/generic_popup.h"
 
 namespace game::frontend_test {
 
 inline constexpr double kStep = 1.0 / 30.0;
 
-class TempAssets {
- public:
-  TempAssets() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rh_front_XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    EXPECT_FALSE(dir_.empty()) << "mkdtemp failed";
-    std::filesystem::create_directories(dir_ + "/scenes");
-  }
-  ~TempAssets() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  TempAssets(const TempAssets&) = delete;
-  TempAssets& operator=(const TempAssets&) = delete;
-
-  const std::string& dir() const { return dir_; }
-  void write(const std::string& name, const std::string& json) const {
-    std::ofstream(dir_ + "/scenes/" + name + ".json", std::ios::trunc) << json;
-  }
-
- private:
-  std::string dir_;
-};
+using TempAssets = test_support::TempAssetsDir;
 
 // A scene that only says which it is.
 inline std::string markerScene(const std::string& marker) {
@@ -121,9 +100,9 @@ class FrontEndTest : public ::testing::Test {
     rh::registerGameComponents();
     resetStatics();
     engine.setBuildList({"Boot", "Main", "Gameplay", "Razehold"});
-    assets.write("Boot", markerScene("BootMarker"));
-    assets.write("Gameplay", markerScene("GameplayMarker"));
-    assets.write("Razehold", markerScene("RazeholdMarker"));
+    assets.writeScene("Boot", markerScene("BootMarker"));
+    assets.writeScene("Gameplay", markerScene("GameplayMarker"));
+    assets.writeScene("Razehold", markerScene("RazeholdMarker"));
   }
   ~FrontEndTest() override { resetStatics(); }
 

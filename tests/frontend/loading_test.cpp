@@ -48,7 +48,7 @@ class LoadingTest : public FrontEndTest {
   void build(bool withAds) {
     std::string text = kLoadingScene;
     text.replace(text.find("%ADS%"), 5, withAds ? kAdsObject : "");
-    assets.write("Main", text);
+    assets.writeScene("Main", text);
     ASSERT_TRUE(engine.loadSceneNow("Main"));
     screen = object("Screen").getComponent<Loading>();
     ASSERT_NE(screen, nullptr);
@@ -104,7 +104,7 @@ TEST_F(LoadingTest, UnknownSceneIsReportedAndTheSceneStays) {
 }
 
 TEST_F(LoadingTest, WorksWithoutBarOrLabel) {
-  assets.write("Main", R"({"objects": [{"name": "Screen", "components": [{"type": "Loading"}]}]})");
+  assets.writeScene("Main", R"({"objects": [{"name": "Screen", "components": [{"type": "Loading"}]}]})");
   ASSERT_TRUE(engine.loadSceneNow("Main"));
   object("Screen").getComponent<Loading>()->LoadLevel("Gameplay", 0.0f);
   for (int i = 0; i < 10 && engine.activeScene().name == "Main"; ++i) advance(1);
@@ -128,7 +128,7 @@ TEST_F(LoadingTest, InterstitialOnlyWhileIsFirstTimeIsZero) {
     if (c.isFirstTime >= 0) fresh.store().setInt("IsFirstTime", c.isFirstTime);
     std::string text = kLoadingScene;
     text.replace(text.find("%ADS%"), 5, kAdsObject);
-    assets.write("Main", text);
+    assets.writeScene("Main", text);
     AdsManager::instance = nullptr;
     ASSERT_TRUE(fresh.loadSceneNow("Main"));
     auto* s = fresh.findIncludingInactive("Screen")->getComponent<Loading>();
@@ -148,7 +148,7 @@ TEST_F(LoadingTest, InterstitialOnlyWhileIsFirstTimeIsZero) {
 }
 
 TEST_F(LoadingTest, FixedSceneLoaderLoadsWhenShown) {
-  assets.write("Main", R"({"objects": [{"name": "ToGameplay", "active": false,
+  assets.writeScene("Main", R"({"objects": [{"name": "ToGameplay", "active": false,
       "components": [{"type": "loadscene", "fields": {"SceneName": "Gameplay"}}]}]})");
   ASSERT_TRUE(engine.loadSceneNow("Main"));
   advance(3);
@@ -159,7 +159,7 @@ TEST_F(LoadingTest, FixedSceneLoaderLoadsWhenShown) {
 }
 
 TEST_F(LoadingTest, FixedSceneLoaderReportsAnUnknownScene) {
-  assets.write("Main", R"({"objects": [{"name": "ToNowhere",
+  assets.writeScene("Main", R"({"objects": [{"name": "ToNowhere",
       "components": [{"type": "loadscene", "fields": {"SceneName": "Nowhere"}}]}]})");
   ASSERT_TRUE(engine.loadSceneNow("Main"));
   advance(2);
@@ -184,7 +184,7 @@ class IntroTest : public FrontEndTest {
 };
 
 TEST_F(IntroTest, ShownOnTheFirstVisitOfARunOnly) {
-  assets.write("Main", kIntroScene);
+  assets.writeScene("Main", kIntroScene);
   enterMenu();
   EXPECT_TRUE(shown("Intro"));
   EXPECT_TRUE(LoadingGame_Manager::isDisplayed);
@@ -196,7 +196,7 @@ TEST_F(IntroTest, ShownOnTheFirstVisitOfARunOnly) {
 }
 
 TEST_F(IntroTest, BackKeyDismissesItLikeThePlayButton) {
-  assets.write("Main", kIntroScene);
+  assets.writeScene("Main", kIntroScene);
   enterMenu();
   rh::VirtualInput& input = rh::VirtualInput::of(engine);
   input.pressKey(rh::KeyCode::Back);
@@ -213,7 +213,7 @@ TEST_F(IntroTest, BackKeyDismissesItLikeThePlayButton) {
 }
 
 TEST_F(IntroTest, LinkOpensTheAddressAndDismisses) {
-  assets.write("Main", kIntroScene);
+  assets.writeScene("Main", kIntroScene);
   std::vector<std::string> opened;
   rh::ScopedBrowserOpener recorder([&opened](const std::string& address) {
     opened.push_back(address);

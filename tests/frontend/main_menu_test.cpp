@@ -34,7 +34,7 @@ class MainMenuTest : public FrontEndTest {
       instant.latency = 0.0;
       ASSERT_TRUE(rh::AdNetwork::of(engine).setSettings(instant));
     }
-    assets.write("Main", menuScene(withAds, withPopup));
+    assets.writeScene("Main", menuScene(withAds, withPopup));
     ASSERT_TRUE(engine.loadSceneNow("Main"));
     menu = MainUIController::Instance.get();
     ASSERT_NE(menu, nullptr);

@@ -5,42 +5,37 @@
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/assets/texture.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "support/temp_assets.h"
 
 namespace rh {
 namespace {
 
 class TextureFileTest : public ::testing::Test {
  protected:
-  TextureFileTest() {
-    root_ =
-        std::filesystem::temp_directory_path() /
-        ("razehold_textures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_ / "textures" / "ui");
-  }
-  ~TextureFileTest() override { std::filesystem::remove_all(root_); }
+  TextureFileTest() { std::filesystem::create_directories(assets_.path("textures/ui")); }
 
   // Names are process-wide assets, so each test uses its own.
   std::string unique(const std::string& stem) const {
     return "ui/" + stem + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
+  std::string texturePath(const std::string& name) const {
+    return assets_.path("textures/" + name + ".png");
+  }
 
-  std::filesystem::path root_;
+  test_support::TempAssetsDir assets_;
 };
 
 TEST_F(TextureFileTest, APngFileGivesItsSizeAndPixelsTopRowFirst) {
   const std::string name = unique("two_by_one");
   const std::vector<uint8_t> pixels{255, 0, 0, 255, 0, 0, 255, 128};  // red, half-clear blue
-  ASSERT_TRUE(
-      stbi_write_png((root_ / "textures" / (name + ".png")).c_str(), 2, 1, 4, pixels.data(), 8));
-  Engine engine(root_.string());
+  ASSERT_TRUE(stbi_write_png(texturePath(name).c_str(), 2, 1, 4, pixels.data(), 8));
+  Engine engine(assets_.dir());
   const std::shared_ptr<Texture> t = AssetRegistry<Texture>::get(name);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->width, 2);
@@ -50,8 +45,8 @@ TEST_F(TextureFileTest, APngFileGivesItsSizeAndPixelsTopRowFirst) {
 }
 
 TEST_F(TextureFileTest, NoFileIsOneWhiteTexelAndABrokenFileSaysSo) {
-  std::ofstream(root_ / "textures" / (unique("broken") + ".png")) << "not an image";
-  Engine engine(root_.string());
+  assets_.writeFile("textures/" + unique("broken") + ".png", "not an image");
+  Engine engine(assets_.dir());
   ScopedLogCapture log;
   for (const std::string& name : {unique("absent"), unique("broken")}) {
     const std::shared_ptr<Texture> t = AssetRegistry<Texture>::get(name);

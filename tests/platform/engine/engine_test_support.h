@@ -14,6 +14,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "support/temp_assets.h"
 
 namespace rh::engine_test {
 
@@ -145,37 +146,7 @@ class EngineTest : public ::testing::Test {
   Engine engine;
 };
 
-// A private assets directory (scenes/ and templates/ inside), removed at the end of the test.
-class TempAssets {
- public:
-  TempAssets() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rh_engine_assets_XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    EXPECT_FALSE(dir_.empty()) << "mkdtemp failed";
-    std::filesystem::create_directories(dir_ + "/scenes");
-    std::filesystem::create_directories(dir_ + "/templates");
-  }
-  ~TempAssets() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  TempAssets(const TempAssets&) = delete;
-  TempAssets& operator=(const TempAssets&) = delete;
-
-  const std::string& dir() const { return dir_; }
-  std::string path(std::string_view relative) const { return dir_ + "/" + std::string(relative); }
-  void write(std::string_view relative, std::string_view text) const {
-    std::ofstream out(path(relative), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  void writeScene(std::string_view name, std::string_view json) const {
-    write("scenes/" + std::string(name) + ".json", json);
-  }
-
- private:
-  std::string dir_;
-};
+using TempAssets = test_support::TempAssetsDir;
 
 // Error lines of a capture, for "exactly one clear error" checks.
 inline Lines errorLines(CaptureSink& sink) {

@@ -227,7 +227,7 @@ TEST_F(EngineFinding, ComponentsInChildrenAndParents) {
 TEST(EngineFindingInFiles, FindComponentSkipsInactiveUnlessAskedAndNeverTemplates) {
   registerTestComponents();
   TempAssets assets;
-  assets.write("templates/lamp.json", R"({"object": {"name": "TemplateLamp",
+  assets.writeFile("templates/lamp.json", R"({"object": {"name": "TemplateLamp",
       "components": [{"type": "TestRecorder"}],
       "children": [{"name": "Bulb", "components": [{"type": "TestStepRecorder"}]}]}})");
   Engine engine(assets.dir());

@@ -177,11 +177,11 @@ TEST(EngineInstantiateTemplates, CopiesOfAParkedTemplateAreLiveAndReferToTheirOw
   registerTestComponents();
   journal().clear();
   TempAssets assets;
-  assets.write("templates/lamp.json", R"({"object": {"name": "Lamp",
+  assets.writeFile("templates/lamp.json", R"({"object": {"name": "Lamp",
       "components": [{"type": "TestRecorder"},
                      {"type": "TestLinker", "fields": {"target": {"ref": "bulb"}, "value": 4}}],
       "children": [{"name": "Bulb", "id": "bulb", "components": [{"type": "TestRecorder"}]}]}})");
-  assets.write("templates/sleeper.json",
+  assets.writeFile("templates/sleeper.json",
                R"({"object": {"name": "Sleeper", "active": false,
                   "components": [{"type": "TestRecorder"}]}})");
   Engine engine(assets.dir());

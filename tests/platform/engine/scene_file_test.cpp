@@ -101,7 +101,7 @@ class EngineSceneFiles : public ::testing::Test {
     ComponentRegistry::add<FieldHolder>("TestFieldHolder");
     ComponentRegistry::add<Finder>("TestFinder");
     journal().clear();
-    assets.write("templates/crate.json", kCrateTemplate);
+    assets.writeFile("templates/crate.json", kCrateTemplate);
   }
   ~EngineSceneFiles() override { journal().clear(); }
 
@@ -262,7 +262,7 @@ void expectRefusedOnce(Engine& engine, CaptureSink& sink, const std::string& fil
 }
 
 TEST_F(EngineSceneFiles, BadFilesGiveOneClearErrorAndLeaveNothingBehind) {
-  assets.write("templates/bad.json", R"({"object": {"name": "Bad", "children": [
+  assets.writeFile("templates/bad.json", R"({"object": {"name": "Bad", "children": [
       {"name": "Inner", "components": [{"type": "TestLinker", "fields": {"value": "x"}}]}]}})");
   const BadFile cases[] = {
       {"NotJson", R"({"objects": [ {"name": )", {"not valid JSON"}},
@@ -343,7 +343,7 @@ TEST_F(EngineSceneFiles, BadTextNamesItsLabel) {
 }
 
 TEST_F(EngineSceneFiles, ABadTemplateIsRefusedWithOneErrorAndNotCached) {
-  assets.write("templates/broken.json", R"({"object": {"name": "B", "components": [
+  assets.writeFile("templates/broken.json", R"({"object": {"name": "B", "components": [
       {"type": "TestLinker", "fields": {"value": true}}]}})");
   const size_t objects = engine.objectCount();
   ScopedLogCapture log;
