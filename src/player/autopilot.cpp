@@ -8,6 +8,7 @@
 #include "level/level.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
+#include "platform/adsdk/ad_network.h"
 #include "platform/character/character_health.h"
 #include "platform/character/character_raycast.h"
 #include "platform/character/player_character.h"
@@ -77,6 +78,7 @@ Autopilot& Autopilot::install(rh::Engine& engine) {
   rh::VirtualInput& input = rh::VirtualInput::of(engine);
   // Systems may not be added while the engine walks them, so the world is made now.
   rh::PhysicsWorld::of(engine);
+  rh::AdNetwork::of(engine);
   auto made = std::make_unique<Autopilot>(engine);
   Autopilot& bot = *made;
   engine.addSystem(std::move(made));
@@ -86,13 +88,17 @@ Autopilot& Autopilot::install(rh::Engine& engine) {
   return bot;
 }
 
-bool installAutopilot(rh::Engine& engine, const std::string& plan) {
-  if (!plan.empty()) {
-    std::fprintf(stderr, "razehold: --autoplay-plan: plans are not understood yet\n");
-    return false;
+bool installAutopilot(rh::Engine& engine, const std::string& planText) {
+  AutoplayPlan plan;
+  if (!planText.empty()) {
+    if (const std::string error = parseAutoplayPlan(planText, plan); !error.empty()) {
+      std::fprintf(stderr, "razehold: --autoplay-plan: %s\n", error.c_str());
+      return false;
+    }
   }
-  MenuPilot::install(engine);
-  Autopilot::install(engine);
+  MenuPilot::install(engine).setPlan(plan);
+  Autopilot::install(engine).setPlan(plan);
+  if (!planText.empty()) rh::Log::info("Autopilot: plan " + describePlan(plan));
   return true;
 }
 
@@ -115,6 +121,7 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   if (firePressed_) input.release("Fire1");
   if (reloadPressed_) input.release("Reload");
   firePressed_ = reloadPressed_ = false;
+  if (ended_) return;
 
   const rh::SceneInfo& scene = engine.activeScene();
   if (scene.name == kSceneName) {
@@ -149,6 +156,7 @@ void Autopilot::feedCampaign(rh::Engine& engine, rh::VirtualInput& input) {
     rh::Log::info("Autopilot: wave " + std::to_string(loggedWave_ + 1) + " of " +
                   std::to_string(current->levelsWave.size()));
   }
+  if (advertOnScreen(engine, input)) return;
   UIController* hud = level->_UIController.get();
   if (!hud) hud = UIController::instence.get();
   if (handleLevelEnd(engine, hud)) {
@@ -201,6 +209,9 @@ void Autopilot::resetForScene(rh::Engine& engine) {
   reportedUnshootable_ = false;
   levelCompleteLogged_ = false;
   nextLevelPressed_ = false;
+  doubleStep_ = DoubleReward::Untried;
+  dialogCash_.clear();
+  weaponLogged_ = false;
   continuePressed_ = false;
   seenGunLevel_ = -1;
   unlocksThisScene_ = 0;
@@ -222,19 +233,7 @@ void Autopilot::press(rh::VirtualInput& input, std::string_view button, bool& pr
 
 // Popups first (they sit on top), then the pause dialog, the start dialog and the task list.
 bool Autopilot::handleDialogs(rh::Engine& engine, UIController* hud) {
-  if (GenericPopup* popups = GenericPopup::instance.get()) {
-    for (const GenericPopup::Popup& popup : popups->popups) {
-      if (!isShown(popup.panel)) continue;
-      rh::Button* ok = popup.btn_ok.get();
-      if (!ok || !ok->isInteractable()) {
-        decide(Activity::Wait, popup.panel.get(), "a popup without a button to close it");
-        return true;
-      }
-      decide(Activity::Press, &ok->object());
-      tap(*ok, engine);
-      return true;
-    }
-  }
+  if (closePopup(engine)) return true;
   if (!hud) return false;
   if (isShown(hud->pauseDialog)) {
     pressButtonIn(*hud->pauseDialog, "OnCLickUnPause", engine);
@@ -249,6 +248,37 @@ bool Autopilot::handleDialogs(rh::Engine& engine, UIController* hud) {
     return true;
   }
   return false;
+}
+
+bool Autopilot::closePopup(rh::Engine& engine) {
+  GenericPopup* popups = GenericPopup::instance.get();
+  if (!popups) return false;
+  for (const GenericPopup::Popup& popup : popups->popups) {
+    if (!isShown(popup.panel)) continue;
+    rh::Button* ok = popup.btn_ok.get();
+    if (!ok || !ok->isInteractable()) {
+      decide(Activity::Wait, popup.panel.get(), "a popup without a button to close it");
+      return true;
+    }
+    decide(Activity::Press, &ok->object());
+    tap(*ok, engine);
+    return true;
+  }
+  return false;
+}
+
+bool Autopilot::advertOnScreen(rh::Engine& engine, rh::VirtualInput& input) {
+  if (!rh::AdNetwork::of(engine).shownAd()) return false;
+  lastAdvertAt_ = engine.time().realTime;
+  rest(input);
+  decide(Activity::Wait, nullptr, "the advert on screen");
+  return true;
+}
+
+void Autopilot::endRun(rh::Engine& engine, const std::string& why) {
+  rh::Log::info("Autopilot: the plan is done (" + why + "); the run ends");
+  ended_ = true;
+  engine.quit();
 }
 
 // The dialog's button wired to `operation`, else its first usable one.
@@ -310,6 +340,11 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
     rest(input);
     decide(Activity::Wait, &player->object(), "no walker or no weapon out");
     return;
+  }
+  if (!weaponLogged_) {
+    weaponLogged_ = true;
+    rh::Log::info("Autopilot: weapon " + std::to_string(list->currentWeapon()) + " out (" +
+                  weapon->displayName + ")");
   }
   const rh::SceneObject* eye = weapon->cameraObject.get();
   if (!eye) eye = &weapon->object();

@@ -19,6 +19,13 @@
 // shot that broke a prop ("Autopilot: broke TV") and each head shot ("Autopilot: head shot on
 // ZombieNPC").
 //
+// A plan (see autoplay_plan.h) can add to that: the double-reward advert on each level-complete
+// dialog, declining the continue offer, and after a number of completed levels the home button
+// or the end of the run; in the open world, when to tap the watch-advert button and after how
+// many unlocks the run ends. While an advert covers the screen the bot only waits. It logs the
+// weapon it holds in each scene ("Autopilot: weapon 2 out (...)") and the cash the
+// level-complete dialog shows ("Autopilot: the dialog shows cash 300").
+//
 // In the open-world scene ("Razehold") it closes the start dialog and popups the same way and
 // shoots the intact exploding props on the default layer with the same aiming, routes and
 // safety rules. It logs "Autopilot: unlocked <weapon>" for each weapon the gun game unlocks,
@@ -34,6 +41,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/physics/physics_types.h"
 #include "player/aim_steering.h"
+#include "player/autoplay_plan.h"
 #include "player/route_planner.h"
 #include "player/shot_targets.h"
 
@@ -58,7 +66,8 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
  public:
   static constexpr std::string_view kSceneName = "Gameplay";
   static constexpr std::string_view kOpenWorldSceneName = "Razehold";
-  static constexpr int kUnlocksBeforeAdvert = 2;   // open world: then the watch-advert button
+  // Open world, by default: then the watch-advert button.
+  static constexpr int kUnlocksBeforeAdvert = AutoplayPlan::kDefaultUnlocksBeforeAdvert;
   static constexpr double kClickInterval = 0.25;   // real seconds between taps on one dialog
   static constexpr float kWalkFacingDegrees = 25;  // walks only when facing its way this well
   static constexpr float kWaypointReach = 0.3f;    // metres
@@ -78,6 +87,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   explicit Autopilot(rh::Engine& engine);
 
   void feedInput(rh::Engine& engine, rh::VirtualInput& input) override;
+  void setPlan(const AutoplayPlan& plan) { plan_ = plan; }
 
   // What it has done so far, for tests and the log.
   int shotsFired() const { return shotsFired_; }            // presses of Fire1
@@ -86,6 +96,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   int propsBroken() const { return propsBroken_; }          // by its shots
   int headShots() const { return headShots_; }              // scored by its shots
   int weaponsUnlocked() const { return weaponsUnlocked_; }  // seen unlocked in the open world
+  int levelsCompleted() const { return levelsCompleted_; }  // in this run
   const std::string& lastDecision() const { return lastText_; }
 
  private:
@@ -106,6 +117,13 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   bool handleDialogs(rh::Engine& engine, UIController* hud);
   // The campaign's level-end dialogs; true while one of them holds the bot.
   bool handleLevelEnd(rh::Engine& engine, UIController* hud);
+  // The level-complete dialog: the double-reward advert if planned, then next, home or the end.
+  void finishCompletedLevel(rh::Engine& engine, UIController& hud);
+  // True while an advert covers the screen (nothing can be tapped or played).
+  bool advertOnScreen(rh::Engine& engine, rh::VirtualInput& input);
+  // Taps the OK button of the first shown popup; true when one is shown.
+  bool closePopup(rh::Engine& engine);
+  void endRun(rh::Engine& engine, const std::string& why);
   // `strict`: only a button wired to `operation`, never another one of the dialog.
   bool pressButtonIn(rh::SceneObject& dialog, std::string_view operation, rh::Engine& engine,
                      bool strict = false);
@@ -143,6 +161,10 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   void decide(Activity activity, const rh::SceneObject* subject, std::string_view detail = {});
 
   rh::Engine& engine_;
+  AutoplayPlan plan_;
+  bool ended_ = false;
+  double lastAdvertAt_ = -1e9;  // real time an advert was last on screen
+  int levelsCompleted_ = 0;
   Mode mode_ = Mode::Campaign;
   uint32_t sceneSerial_ = 0;
   AimSteering steering_;
@@ -177,7 +199,12 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   std::vector<Skipped> skipped_;
   bool reportedUnshootable_ = false;
   bool levelCompleteLogged_ = false;
-  bool nextLevelPressed_ = false;
+  bool nextLevelPressed_ = false;  // or home: the dialog has been left
+  enum class DoubleReward { Untried, Tapped, Done };
+  DoubleReward doubleStep_ = DoubleReward::Untried;
+  double doubleTappedAt_ = 0;
+  std::string dialogCash_;  // the cash the level-complete dialog showed last
+  bool weaponLogged_ = false;
   bool continuePressed_ = false;  // on the continue offer now shown
   int seenGunLevel_ = -1;         // open world: the gun game's gunlevel last seen
   int unlocksThisScene_ = 0;

@@ -1,5 +1,6 @@
-// The autopilot at the end of a campaign level: the level-complete dialog, the continue offer
-// and the game-over dialog. Their buttons are found by the operations they are wired to, so
+// The autopilot at the end of a campaign level: the level-complete dialog (with the plan's
+// double-reward advert and what to do after so many levels), the continue offer and the
+// game-over dialog. Their buttons are found by the operations they are wired to, so
 // the bot follows the scene's layout rather than any particular dialog object.
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include "platform/character/player_character.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "player/autopilot.h"
 #include "player/autopilot_support.h"
 #include "ui/generic_popup.h"
@@ -18,7 +21,13 @@ namespace game {
 namespace {
 
 constexpr std::string_view kNextLevelOperation = "OnCLickNextLevel";
+constexpr std::string_view kHomeOperation = "OnCLickHome";
+constexpr std::string_view kDoubleRewardOperation = "OnDoubleReward";
 constexpr std::string_view kContinueOperation = "OnContinue";
+constexpr std::string_view kDeclineOperation = "NoThanks";
+// Real seconds after the double-reward tap, or after its advert left the screen, for the
+// reward (and its popup) to arrive before the bot moves on.
+constexpr double kRewardPatience = 1.5;
 // The continue offer opens when a hit takes the player below this many hit points.
 constexpr float kContinueOfferHitPoints = 3.0f;
 
@@ -45,12 +54,12 @@ bool Autopilot::handleLevelEnd(rh::Engine& engine, UIController* hud) {
     // Logged at once; the dialog opens 1.5 s later.
     if (!levelCompleteLogged_) {
       levelCompleteLogged_ = true;
+      ++levelsCompleted_;
       decide(Activity::Done, nullptr, "level complete");
     } else if (nextLevelPressed_) {
-      decide(Activity::Wait, nullptr, "for the next level");
+      decide(Activity::Wait, nullptr, "for the next scene");
     } else if (hud && isShown(hud->levelCompleteDialog)) {
-      nextLevelPressed_ =
-          pressButtonIn(*hud->levelCompleteDialog, kNextLevelOperation, engine, true);
+      finishCompletedLevel(engine, *hud);
     }
     return true;
   }
@@ -62,19 +71,60 @@ bool Autopilot::handleLevelEnd(rh::Engine& engine, UIController* hud) {
     return false;
   }
   if (anyPopupShown()) return false;  // the popups are closed first
-  rh::Button* watch = findShownButtonWiredTo(engine, kContinueOperation);
+  const bool watchIt = plan_.continueOffer == AutoplayPlan::ContinueOffer::Watch;
+  rh::Button* watch =
+      findShownButtonWiredTo(engine, watchIt ? kContinueOperation : kDeclineOperation);
   if (!watch) {
     continuePressed_ = false;
     return false;
   }
   if (continuePressed_) {
     // Pressed once; the advert's reward revives the player, or the offer runs out.
-    decide(Activity::Wait, &watch->object(), "for the revive");
+    decide(Activity::Wait, &watch->object(), watchIt ? "for the revive" : "for the fail");
     return true;
   }
   decide(Activity::Press, &watch->object());
   continuePressed_ = tap(*watch, engine);
   return true;
+}
+
+void Autopilot::finishCompletedLevel(rh::Engine& engine, UIController& hud) {
+  // The reward popups open over the dialog.
+  if (closePopup(engine)) return;
+  if (const rh::Text* cash = hud.CashText.get(); cash && cash->text != dialogCash_) {
+    dialogCash_ = cash->text;
+    rh::Log::info("Autopilot: the dialog shows cash " + dialogCash_);
+  }
+  rh::SceneObject& dialog = *hud.levelCompleteDialog;
+  const double now = engine.time().realTime;
+  if (plan_.doubleReward && doubleStep_ == DoubleReward::Untried) {
+    if (pressButtonIn(dialog, kDoubleRewardOperation, engine, true)) {
+      doubleStep_ = DoubleReward::Tapped;
+      doubleTappedAt_ = now;
+    }
+    return;
+  }
+  if (doubleStep_ == DoubleReward::Tapped) {
+    if (now - std::max(doubleTappedAt_, lastAdvertAt_) < kRewardPatience) {
+      decide(Activity::Wait, nullptr, "for the double reward");
+      return;
+    }
+    doubleStep_ = DoubleReward::Done;
+  }
+  const bool planEnds = plan_.levels > 0 && levelsCompleted_ >= plan_.levels &&
+                        plan_.then != AutoplayPlan::AfterLevels::Next;
+  const std::string done = std::to_string(levelsCompleted_) +
+                           (levelsCompleted_ == 1 ? " level completed" : " levels completed");
+  if (planEnds && plan_.then == AutoplayPlan::AfterLevels::Stop) {
+    endRun(engine, done);
+    return;
+  }
+  if (planEnds) {
+    if (!nextLevelPressed_) decide(Activity::Wait, nullptr, done + "; home");
+    nextLevelPressed_ = pressButtonIn(dialog, kHomeOperation, engine, true);
+    return;
+  }
+  nextLevelPressed_ = pressButtonIn(dialog, kNextLevelOperation, engine, true);
 }
 
 rh::Button* Autopilot::findShownButtonWiredTo(rh::Engine& engine, std::string_view operation) {

@@ -41,6 +41,8 @@ void Autopilot::feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input) {
   OpenworldLevel* gunGame = OpenworldLevel::Instance.get();
   if (gunGame) followGunGame(engine, *gunGame);
 
+  if (ended_ || advertOnScreen(engine, input)) return;
+
   UIController* hud = UIController::instence.get();
   if (handleDialogs(engine, hud)) {
     rest(input);
@@ -61,7 +63,8 @@ void Autopilot::feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input) {
     decide(Activity::Wait, nullptr, "the game is frozen");
     return;
   }
-  if (gunGame && unlocksThisScene_ >= kUnlocksBeforeAdvert && !advertTapped_ &&
+  if (gunGame && plan_.unlocksBeforeAdvert != AutoplayPlan::kNever &&
+      unlocksThisScene_ >= plan_.unlocksBeforeAdvert && !advertTapped_ &&
       tapWatchAdvert(engine, *gunGame)) {
     rest(input);
     return;
@@ -69,7 +72,7 @@ void Autopilot::feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input) {
   play(engine, input, findPlayer(engine), gunGame ? gunGame->player.get() : nullptr, nullptr);
 }
 
-void Autopilot::followGunGame(rh::Engine&, const OpenworldLevel& gunGame) {
+void Autopilot::followGunGame(rh::Engine& engine, const OpenworldLevel& gunGame) {
   const int level = gunGame.gunlevel;
   if (seenGunLevel_ < 0) {
     seenGunLevel_ = level;
@@ -82,6 +85,9 @@ void Autopilot::followGunGame(rh::Engine&, const OpenworldLevel& gunGame) {
     rh::Log::info("Autopilot: unlocked " + weaponLabel(gunGame, entry));
   }
   seenGunLevel_ = level;
+  if (plan_.unlocks > 0 && weaponsUnlocked_ >= plan_.unlocks) {
+    endRun(engine, std::to_string(weaponsUnlocked_) + " weapons unlocked");
+  }
 }
 
 // True while it is busy with the button (the tap waits for the click interval).

@@ -9,18 +9,26 @@
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
+#include "platform/adsdk/ad_network.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/media/quality_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_scripting.h"
 #include "state/prefs_manager.h"
 #include "ui/generic_popup.h"
 
 namespace game {
 namespace {
+
+constexpr std::string_view kLevelScene = "Gameplay";
+// Real seconds the free-cash dialog is given to open, or to close with the reward after the
+// advert, before the bot moves on without it.
+constexpr double kFreeCashPatience = 1.5;
+constexpr int kFreeCashTries = 3;  // taps on the watch button before the dialog is closed
 
 rh::SceneObject* shown(const rh::ObjectRef& object) {
   rh::SceneObject* o = object.get();
@@ -42,6 +50,7 @@ MenuPilot& MenuPilot::install(rh::Engine& engine) {
   rh::VirtualInput& input = rh::VirtualInput::of(engine);
   // Systems may not be added while the engine walks them: the menu's quality setting is made now.
   rh::QualitySettings::of(engine);
+  rh::AdNetwork::of(engine);
   auto made = std::make_unique<MenuPilot>(engine);
   MenuPilot& bot = *made;
   engine.addSystem(std::move(made));
@@ -55,16 +64,34 @@ MenuPilot::MenuPilot(rh::Engine& engine) : engine_(engine) {
   levelButtons_.reserve(32);
 }
 
+void MenuPilot::setPlan(const AutoplayPlan& plan) {
+  gunToTake_ = plan.gun;
+  openWorld_ = plan.road == AutoplayPlan::Road::OpenWorld;
+  freeCash_ = plan.freeCash;
+  lookAfterHome_ = plan.then == AutoplayPlan::AfterLevels::Home;
+}
+
 void MenuPilot::feedInput(rh::Engine& engine, rh::VirtualInput&) {
+  if (ended_) return;
   const rh::SceneInfo& scene = engine.activeScene();
   if (scene.serial != sceneSerial_) {
     sceneSerial_ = scene.serial;
     gaveUpOnGun_ = false;
+    cameHome_ = lookAfterHome_ && scene.name == kMenuScene && previousScene_ == kLevelScene;
+    previousScene_ = scene.name;
+    shownCash_.clear();
     step("scene \"" + scene.name + "\"");
+  }
+  if (scene.name != kBootScene && scene.name != kMenuScene) return;
+  // Nothing under a full-screen advert can be tapped.
+  if (rh::AdNetwork::of(engine).shownAd()) {
+    lastAdvertAt_ = engine.time().realTime;
+    step("watching the advert");
+    return;
   }
   if (scene.name == kBootScene) {
     boot(engine);
-  } else if (scene.name == kMenuScene) {
+  } else {
     menu(engine);
   }
 }
@@ -106,11 +133,13 @@ void MenuPilot::menu(rh::Engine& engine) {
     step("waiting for the main menu");
     return;
   }
+  reportCash();
   if (shown(menu->loading) || shown(menu->LoadingRazehold)) {
     step("loading");
     return;
   }
   if (rh::SceneObject* panel = shown(menu->mainMenu)) {
+    if (freeCash_ && freeCashStep_ != FreeCash::Done && takeFreeCash(engine, *panel)) return;
     if (openWorld_) {
       press(engine, *panel, "OnClickPlayRazehold", "open world");
     } else {
@@ -136,7 +165,8 @@ bool MenuPilot::dismissPopups(rh::Engine& engine) {
     rh::SceneObject* panel = shown(p.panel);
     rh::Button* ok = p.btn_ok.get();
     if (!panel || !ok) continue;
-    step("close the popup");
+    const rh::Text* text = p.description.get();
+    step(text ? "close the popup \"" + text->text + "\"" : std::string("close the popup"));
     tap(*ok, engine);
     return true;
   }
@@ -174,6 +204,10 @@ void MenuPilot::chooseGun(rh::Engine& engine, rh::SceneObject& gunSelection) {
 }
 
 void MenuPilot::chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection) {
+  if (cameHome_) {
+    reportLevelsAndEnd(engine, levelSelection);
+    return;
+  }
   const int level = PrefsManager::getCurrentLevel();
   levelButtons_.clear();
   levelSelection.getComponentsInChildren(levelButtons_);
@@ -189,6 +223,92 @@ void MenuPilot::chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection)
     return;
   }
   step("no button for level " + std::to_string(level + 1));
+}
+
+// ---- The plan's extras ----
+
+bool MenuPilot::takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu) {
+  MainUIController* menu = MainUIController::Instance.get();
+  rh::SceneObject* dialog = menu ? shown(menu->FreeCashDialoge) : nullptr;
+  const double now = engine.time().realTime;
+  switch (freeCashStep_) {
+    case FreeCash::Untried:
+      if (dialog || press(engine, mainMenu, "FreeCash", "free cash")) {
+        freeCashStep_ = FreeCash::Asked;
+        freeCashAskedAt_ = now;
+      } else if (!findButton(mainMenu, "FreeCash")) {
+        step("no free-cash control in the main menu");
+        freeCashStep_ = FreeCash::Done;
+        return false;
+      }
+      return true;
+    case FreeCash::Asked:
+      if (!dialog) {
+        if (now - freeCashAskedAt_ < kFreeCashPatience) return true;
+        step("the free-cash dialog did not open");
+        freeCashStep_ = FreeCash::Done;
+        return false;
+      }
+      if (press(engine, *dialog, "OnWatchVideo",
+                freeCashTries_ == 0
+                    ? std::string("watch the free-cash advert")
+                    : "watch the free-cash advert, try " + std::to_string(freeCashTries_ + 1))) {
+        ++freeCashTries_;
+        freeCashStep_ = FreeCash::Watched;
+        freeCashAskedAt_ = now;
+      }
+      return true;
+    case FreeCash::Watched:
+      // The reward closes the dialog; one still open a while after the advert paid nothing.
+      if (!dialog) {
+        step("free cash taken");
+        freeCashStep_ = FreeCash::Done;
+        return false;
+      }
+      if (now - std::max(freeCashAskedAt_, lastAdvertAt_) < kFreeCashPatience) return true;
+      // No advert was ready yet (a popup said so): a player tries again a little later.
+      if (freeCashTries_ < kFreeCashTries) {
+        freeCashStep_ = FreeCash::Asked;
+        return true;
+      }
+      if (press(engine, *dialog, "FreeCashNo", "no free cash came; close the dialog")) {
+        freeCashStep_ = FreeCash::Done;
+      }
+      return true;
+    case FreeCash::Done:
+      return false;
+  }
+  return false;
+}
+
+void MenuPilot::reportLevelsAndEnd(rh::Engine& engine, rh::SceneObject& levelSelection) {
+  levelButtons_.clear();
+  levelSelection.getComponentsInChildren(levelButtons_);
+  std::sort(
+      levelButtons_.begin(), levelButtons_.end(),
+      [](const LevelSelection* a, const LevelSelection* b) { return a->levelNo < b->levelNo; });
+  openLevels_.clear();
+  for (const LevelSelection* b : levelButtons_) {
+    const rh::Button* button = b->levelButton.get();
+    if (!button || !button->isInteractable()) continue;
+    if (!openLevels_.empty()) openLevels_ += ", ";
+    openLevels_ += std::to_string(b->levelNo + 1);
+  }
+  step("open levels: " + (openLevels_.empty() ? std::string("none") : openLevels_));
+  step("the plan is done; the run ends");
+  ended_ = true;
+  engine.quit();
+}
+
+void MenuPilot::reportCash() {
+  const MainUIController* menu = MainUIController::Instance.get();
+  const rh::Text* cash = menu ? menu->totalCash.get() : nullptr;
+  if (!cash || !cash->object().activeInHierarchy() || cash->text.empty() ||
+      cash->text == shownCash_) {
+    return;
+  }
+  shownCash_ = cash->text;
+  rh::Log::info("MenuPilot: the menu shows cash " + shownCash_);
 }
 
 // ---- Buttons ----

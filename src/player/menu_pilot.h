@@ -5,10 +5,14 @@
 // of each frame like any other input source:
 //   - in "Boot", on a first run, it moves the age slider to 19 (an adult), confirms, and gives
 //     advert consent; on later runs it waits for the ad service to move on;
-//   - in "Main" it dismisses the intro and any shared popup, then goes play -> gun selection ->
-//     (when told: shows, and if need be buys, a given gun) -> level selection -> the button of the
-//     stored current level, or, when told, the open-world button instead of the campaign.
-// Each step is logged once as a "MenuPilot: ..." line.
+//   - in "Main" it dismisses the intro and any shared popup, then (when told) takes the free
+//     cash for an advert, then goes play -> gun selection -> (when told: shows, and if need be
+//     buys, a given gun) -> level selection -> the button of the stored current level, or, when
+//     told, the open-world button instead of the campaign;
+//   - back in "Main" from a level when the plan says then=home, it walks to the level
+//     selection, reports the open level buttons, and ends the run.
+// While an advert covers the screen it only waits. Each step is logged once as a
+// "MenuPilot: ..." line, and so is the menu's cash display whenever it changes.
 
 #include <string>
 #include <string_view>
@@ -17,6 +21,7 @@
 #include "platform/engine/engine_system.h"
 #include "platform/engine/handle.h"
 #include "platform/input/virtual_input.h"
+#include "player/autoplay_plan.h"
 
 namespace rh {
 class Button;
@@ -44,6 +49,8 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   void setGunToTake(int gun) { gunToTake_ = gun; }
   // Take the main menu's open-world road instead of the campaign.
   void setOpenWorld(bool openWorld) { openWorld_ = openWorld; }
+  // The menu part of the plan: road, gun, free cash, and the look after coming home.
+  void setPlan(const AutoplayPlan& plan);
 
   void feedInput(rh::Engine& engine, rh::VirtualInput& input) override;
 
@@ -56,6 +63,11 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   bool dismissPopups(rh::Engine& engine);
   void chooseGun(rh::Engine& engine, rh::SceneObject& gunSelection);
   void chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection);
+  // True while the free-cash dialog and its advert hold the bot.
+  bool takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu);
+  // After coming home: logs which level buttons are open and ends the run.
+  void reportLevelsAndEnd(rh::Engine& engine, rh::SceneObject& levelSelection);
+  void reportCash();
 
   // The first usable button under `root` whose click runs `operation` (with `argument`, when
   // one is given); null when there is none.
@@ -71,6 +83,18 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   int gunToTake_ = -1;
   bool openWorld_ = false;
   bool gaveUpOnGun_ = false;
+  bool freeCash_ = false;
+  enum class FreeCash { Untried, Asked, Watched, Done };
+  FreeCash freeCashStep_ = FreeCash::Untried;
+  double freeCashAskedAt_ = 0;
+  int freeCashTries_ = 0;
+  double lastAdvertAt_ = -1e9;  // real time an advert was last on screen
+  bool lookAfterHome_ = false;  // plan: then=home
+  bool cameHome_ = false;       // this visit of the menu came back from a level
+  bool ended_ = false;
+  std::string previousScene_;
+  std::string shownCash_;
+  std::string openLevels_;  // reused for the report
   uint32_t sceneSerial_ = 0;
   double nextClickAt_ = 0;
   int buttonsPressed_ = 0;

@@ -1,10 +1,14 @@
 #pragma once
 // Runs the real razehold executable, as a player or CI would, and collects what it printed.
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -25,6 +29,39 @@ inline RunResult runGame(const std::string& args, const std::string& environment
   const int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// A new, empty directory under /tmp; "" when none could be made.
+inline std::string makeTempDirectory(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// The whole file; "" when it cannot be read.
+inline std::string readTextFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline bool hasSqliteTool() {
+  return std::system("command -v sqlite3 > /dev/null 2>&1") == 0;
+}
+
+// One value of the store file in `dataDir`, read with the sqlite3 tool as an outsider would;
+// "" when the key is not there.
+inline std::string storedValue(const std::string& dataDir, const std::string& key) {
+  const std::string command =
+      "sqlite3 " + dataDir + "/store.db \"SELECT value FROM kv WHERE key = '" + key + "'\"";
+  std::string value;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 256> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) value.append(buf.data(), n);
+    pclose(pipe);
+  }
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
 }
 
 }  // namespace testing_support
