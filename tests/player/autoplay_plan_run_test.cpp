@@ -370,30 +370,28 @@ class ContinueRun : public AutoplayPlanRun {
     scene["objects"].push_back(attacker);
     std::ofstream(assets_ + "/scenes/Gameplay.json") << scene.dump();
 
-    // A returning player with consent given (no questions in the boot scene, no opening
-    // cut-scene in the level).
+    // Consent given (no questions in the boot scene) and the opening cut-scene seen; the menu's
+    // first-run set-up still gives the starting cash and gun.
     std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
     ASSERT_TRUE(store->persistent());
     store->setInt("FirstCutScene", 1);
     store->setInt("CurrentLevel", 0);
     store->setInt("isConsentYes", 1);
     store->setInt("PlayerAge", 19);
-    store->setString("FirstTimePlayer", "No");
-    store->setInt("PlayerTotalCash", 0);
     ASSERT_TRUE(store->save());
   }
 
   std::string assets_;
 };
 
-// NOT PASSING YET, so switched off: the second blow (2 hit points left) ends the level at once
-// ("GameOver: Next Time Be Ready") without the continue offer opening, although the boot
-// scene's ad service is alive; why the offer is skipped here is still to be found.
-TEST_F(ContinueRun, DISABLED_AWatchedContinueAdvertRevivesThePlayerWhoThenWinsTheLevel) {
+// The offer needs a rewarded advert ready, and the first one loads some 15 s after the ad
+// network starts; the free-cash advert in the menu makes the bot wait for it (and the network
+// loads the next one at once), so the continue advert is ready when the hard hitter strikes.
+TEST_F(ContinueRun, AWatchedContinueAdvertRevivesThePlayerWhoThenWinsTheLevel) {
   requireSqlite();
   const std::string log = run("d",
-                              "--scene Gameplay --frames 3000 --ads fill=1,latency=0,viewer=watch "
-                              "--autoplay-plan continue=watch,levels=1",
+                              "--frames 4000 --ads fill=1,latency=0,viewer=watch "
+                              "--autoplay-plan freecash=1,continue=watch,levels=1",
                               "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
   EXPECT_EQ(countOf(log, "ContinueCoroutine"), 1) << log;
   const size_t watch = at(log, "Autopilot: press WatchButton");
@@ -411,7 +409,8 @@ TEST_F(ContinueRun, DISABLED_AWatchedContinueAdvertRevivesThePlayerWhoThenWinsTh
   EXPECT_EQ(stored("Level0CompleteStatus"), "Completed");
   EXPECT_EQ(stored("CurrentLevel"), "1");
   const int stars = std::stoi(log.substr(won + 15));
-  EXPECT_EQ(stored("PlayerTotalCash"), std::to_string(stars * firstLevelCashPerStar()));
+  EXPECT_EQ(stored("PlayerTotalCash"),
+            std::to_string(kFirstRunCash + 1000 + stars * firstLevelCashPerStar()));
   EXPECT_EQ(countOf(analytics(), "\"Level_Complete_01\""), 1) << analytics();
   EXPECT_EQ(countOf(analytics(), "LevelFail"), 0) << analytics();
 }
