@@ -16,14 +16,15 @@ fi
 echo "No display: running headless and writing screenshots to build/screenshots/"
 mkdir -p build/screenshots
 status=0
-# With the campaign scene, the bot plays it (a minute of game time, its moves in the log).
-scene=()
-if [ -f assets/scenes/Gameplay.json ]; then
-  scene=(--scene Gameplay --autoplay)
-  ./build/release/razehold --headless "${scene[@]}" --frames 3600 || status=$?
-fi
-for frame in 60 300 900; do
-  ./build/release/razehold --headless ${scene[@]+"${scene[@]}"} \
+# The bots play from the boot scene on (a minute of game time, their moves in the log), on a
+# save of their own so the player's progress is left alone.
+save=$(mktemp -d)
+trap 'rm -rf "$save"' EXIT
+run=(--headless --autoplay --data-dir "$save" --seed 1 --ads fill=1,latency=0.2,viewer=watch)
+./build/release/razehold "${run[@]}" --frames 3600 || status=$?
+for frame in 60 600 1500; do
+  rm -rf "$save" && mkdir -p "$save"
+  ./build/release/razehold "${run[@]}" \
     --screenshot "build/screenshots/frame-$frame.png" --at-frame "$frame" || status=$?
 done
 ls -1 build/screenshots/*.png 2>/dev/null || true
