@@ -1,5 +1,6 @@
 #pragma once
-// A private assets directory for one test (scenes/ and templates/ inside), removed at the end.
+// Private directories for one test, removed with everything in them at the end: a plain one,
+// and an assets directory (scenes/ and templates/ inside) for an engine of the test's own.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,36 +13,49 @@
 
 namespace test_support {
 
-class TempAssetsDir {
+class TempDir {
  public:
-  TempAssetsDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rh_assets_XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    EXPECT_FALSE(dir_.empty()) << "mkdtemp failed";
-    std::filesystem::create_directories(dir_ + "/scenes");
-    std::filesystem::create_directories(dir_ + "/templates");
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rh_test_XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
   }
-  ~TempAssetsDir() {
+  ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(path_, ignored);
   }
-  TempAssetsDir(const TempAssetsDir&) = delete;
-  TempAssetsDir& operator=(const TempAssetsDir&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& dir() const { return dir_; }
-  std::string path(std::string_view relative) const { return dir_ + "/" + std::string(relative); }
-  // Any file, by its path inside the directory ("templates/crate.json").
-  void writeFile(std::string_view relative, std::string_view text) const {
-    std::ofstream out(path(relative), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  // scenes/<name>.json
-  void writeScene(std::string_view name, std::string_view json) const {
-    writeFile("scenes/" + std::string(name) + ".json", json);
+  const std::string& path() const { return path_; }
+  // The path of a file inside ("a/b.json"), written or not.
+  std::string file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+  // Writes a file inside, making the folders on its way.
+  void write(std::string_view relative, std::string_view text) const {
+    const std::filesystem::path p = file(relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
   }
 
  private:
-  std::string dir_;
+  std::string path_;
+};
+
+class TempAssetsDir : public TempDir {
+ public:
+  TempAssetsDir() {
+    std::filesystem::create_directories(file("scenes"));
+    std::filesystem::create_directories(file("templates"));
+  }
+
+  const std::string& dir() const { return path(); }
+  std::string path(std::string_view relative) const { return file(relative); }
+  using TempDir::path;
+  void writeFile(std::string_view relative, std::string_view text) const { write(relative, text); }
+  // scenes/<name>.json
+  void writeScene(std::string_view name, std::string_view json) const {
+    write("scenes/" + std::string(name) + ".json", json);
+  }
 };
 
 }  // namespace test_support
