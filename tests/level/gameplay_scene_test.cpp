@@ -129,16 +129,7 @@ int countCharacters(SceneObject& root, bool friendly) {
 }
 
 bool isInside(const SceneObject& o, const SceneObject& root) {
-  for (const SceneObject* p = &o; p; p = p->parent()) {
-    if (p == &root) return true;
-  }
-  return false;
-}
-
-std::string pathOf(const SceneObject& o) {
-  std::string path = o.name();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-  return path;
+  return o.transform().isChildOf(root.transform());
 }
 
 std::vector<std::string> gameplayTemplates(const rh::Engine& engine) {
@@ -212,15 +203,15 @@ TEST_F(GameplayTemplates, EveryPropKindHasATaskPropTemplateOnTheCrushLayer) {
       // Chunks are switched off until the prop breaks, so only the prop's own collider is hit.
       const bool chunk = std::find(chunks.begin(), chunks.end(), &o) != chunks.end();
       if (chunk) {
-        EXPECT_FALSE(o.activeSelf()) << pathOf(o) << ": a chunk is on before the break";
+        EXPECT_FALSE(o.activeSelf()) << o.path() << ": a chunk is on before the break";
       } else {
         EXPECT_EQ(o.getComponent<rh::Collider>(), nullptr)
-            << pathOf(o) << ": a part's collider would take the hit instead of the prop";
+            << o.path() << ": a part's collider would take the hit instead of the prop";
       }
       if (o.getComponent<rh::Light>()) {
-        EXPECT_EQ(o.layer(), kRoomLightLayer) << pathOf(o);
+        EXPECT_EQ(o.layer(), kRoomLightLayer) << o.path();
       } else {
-        EXPECT_EQ(o.layer(), kTaskPropLayer) << pathOf(o);
+        EXPECT_EQ(o.layer(), kTaskPropLayer) << o.path();
       }
     });
   }
@@ -236,7 +227,7 @@ TEST_F(GameplayTemplates, ExplodingPropsSitOnTheDefaultLayer) {
     EXPECT_NE(root->getComponent<rh::BoxCollider>(), nullptr) << path;
     EXPECT_NE(root->getComponent<rh::MeshFilter>(), nullptr) << path;
     EXPECT_NE(root->getComponent<rh::MeshRenderer>(), nullptr) << path;
-    forEachInTree(*root, [&](SceneObject& o) { EXPECT_EQ(o.layer(), 0) << pathOf(o); });
+    forEachInTree(*root, [&](SceneObject& o) { EXPECT_EQ(o.layer(), 0) << o.path(); });
 
     // Parts may have colliders of their own (a car's tyres roll off after the blast), but
     // inside the prop's, so that shots from every side and height strike the prop itself.
@@ -250,7 +241,7 @@ TEST_F(GameplayTemplates, ExplodingPropsSitOnTheDefaultLayer) {
     prop.getComponentsInChildren(renderers, true);
     for (const rh::MeshRenderer* r : renderers) {
       rh::MeshBounds b;
-      ASSERT_TRUE(r->worldBounds(b)) << pathOf(r->object());
+      ASSERT_TRUE(r->worldBounds(b)) << r->object().path();
       bounds.min = first ? b.min : glm::min(bounds.min, b.min);
       bounds.max = first ? b.max : glm::max(bounds.max, b.max);
       first = false;
@@ -267,7 +258,7 @@ TEST_F(GameplayTemplates, ExplodingPropsSitOnTheDefaultLayer) {
             << path << " missed from side " << side << " at " << height;
         EXPECT_EQ(hit.object.get(), &prop)
             << path << ": from side " << side << " at " << height << " the shot strikes "
-            << (hit.object ? pathOf(*hit.object) : "nothing");
+            << (hit.object ? hit.object->path() : "nothing");
       }
     }
     engine.destroy(prop);
@@ -289,11 +280,11 @@ TEST_F(GameplayTemplates, RoomsKeepWallsFurnitureAndLightsOnTheirLayers) {
     forEachInTree(root, [&](SceneObject& o) {
       if (o.name() == "Lintel") ++doorways;
       if (o.getComponent<rh::Light>()) {
-        EXPECT_EQ(o.layer(), kRoomLightLayer) << pathOf(o);
+        EXPECT_EQ(o.layer(), kRoomLightLayer) << o.path();
       } else if (isInside(o, *furniture)) {
-        EXPECT_EQ(o.layer(), kRoomPropLayer) << pathOf(o);
+        EXPECT_EQ(o.layer(), kRoomPropLayer) << o.path();
       } else if (o.getComponent<rh::Collider>()) {
-        EXPECT_EQ(o.layer(), kWallLayer) << pathOf(o);
+        EXPECT_EQ(o.layer(), kWallLayer) << o.path();
         ++solidParts;
       }
     });
@@ -314,12 +305,12 @@ TEST_F(GameplayTemplates, EveryMaterialNamedHasAFile) {
     std::vector<rh::MeshRenderer*> renderers;
     root->getComponentsInChildren(renderers, true);
     for (const rh::MeshRenderer* r : renderers) {
-      ASSERT_FALSE(r->materials.empty()) << pathOf(r->object()) << " in " << path;
+      ASSERT_FALSE(r->materials.empty()) << r->object().path() << " in " << path;
       for (const auto& m : r->materials) {
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(
             fs::is_regular_file(fs::path(engine.assetsDir()) / "materials" / (m->name() + ".json")))
-            << m->name() << " used by " << pathOf(r->object()) << " in " << path;
+            << m->name() << " used by " << r->object().path() << " in " << path;
         ++checked;
       }
     }
@@ -416,11 +407,11 @@ TEST_F(GameplayScene, HoldsTenOrMoreLevelsWhoseWavesCountThePropsPlacedInThem) {
       const Level::Wave& wave = l->levelsWave[w];
       SceneObject* parent = wave.waveParent.get();
       ASSERT_NE(parent, nullptr) << levelObject->name() << " wave " << w + 1;
-      EXPECT_TRUE(isInside(*parent, *levelObject)) << pathOf(*parent);
-      EXPECT_TRUE(waveParents.insert(parent).second) << pathOf(*parent) << " serves two waves";
-      EXPECT_GT(wave.levelsProp, 0) << pathOf(*parent);
-      EXPECT_EQ(countTaskProps(*parent), wave.levelsProp) << pathOf(*parent);
-      EXPECT_EQ(countCharacters(*parent, true), wave.levelsFriendly) << pathOf(*parent);
+      EXPECT_TRUE(isInside(*parent, *levelObject)) << parent->path();
+      EXPECT_TRUE(waveParents.insert(parent).second) << parent->path() << " serves two waves";
+      EXPECT_GT(wave.levelsProp, 0) << parent->path();
+      EXPECT_EQ(countTaskProps(*parent), wave.levelsProp) << parent->path();
+      EXPECT_EQ(countCharacters(*parent, true), wave.levelsFriendly) << parent->path();
       propsInWaves += countTaskProps(*parent);
     }
     EXPECT_EQ(countTaskProps(*levelObject), propsInWaves)
@@ -474,8 +465,8 @@ TEST_F(GameplayScene, TheFirstThreeLevelsAreTimeTrialsWithHints) {
     ASSERT_FALSE(trial->Indicators.empty()) << "level " << i;
     for (const rh::ObjectRef& indicator : trial->Indicators) {
       ASSERT_TRUE(indicator) << "level " << i;
-      EXPECT_FALSE(indicator->activeSelf()) << pathOf(*indicator) << " is on before the start";
-      EXPECT_TRUE(isInside(*indicator, *controller->levels[i])) << pathOf(*indicator);
+      EXPECT_FALSE(indicator->activeSelf()) << indicator->path() << " is on before the start";
+      EXPECT_TRUE(isInside(*indicator, *controller->levels[i])) << indicator->path();
     }
   }
 }
@@ -489,36 +480,36 @@ TEST_F(GameplayScene, HeadShotsAreNeededFromTheFourthLevelOnWithZombiesToScoreTh
     for (rh::CharacterHealth* c : charactersIn(levelObject)) {
       SceneObject& o = c->object();
       const auto* ai = o.getComponent<rh::NpcAi>();
-      ASSERT_NE(ai, nullptr) << pathOf(o);
-      EXPECT_TRUE(ai->waypoints) << pathOf(o) << " has no path";
+      ASSERT_NE(ai, nullptr) << o.path();
+      EXPECT_TRUE(ai->waypoints) << o.path() << " has no path";
       std::vector<rh::BodyPart*> parts;
       o.getComponentsInChildren(parts, true);
       const auto heads =
           std::count_if(parts.begin(), parts.end(), [](auto* p) { return p->isHead; });
-      EXPECT_EQ(heads, 1) << pathOf(o);
-      EXPECT_GT(parts.size(), 1u) << pathOf(o) << " has no body";
+      EXPECT_EQ(heads, 1) << o.path();
+      EXPECT_GT(parts.size(), 1u) << o.path() << " has no body";
       const auto* police = o.getComponent<SpawnPolice>();
       if (c->friendly) {
         // Killing anything not named so loses the level, so friendly characters never are.
-        EXPECT_NE(o.name(), LevelsController::kZombieName) << pathOf(o);
+        EXPECT_NE(o.name(), LevelsController::kZombieName) << o.path();
         // A neighbour that fights back calls this level's three police (switched off until
         // called); any other friendly character never attacks.
         if (ai->canAttack) {
-          ASSERT_NE(police, nullptr) << pathOf(o) << " attacks without calling the police";
-          EXPECT_FALSE(police->isPolice) << pathOf(o);
-          ASSERT_EQ(police->policeModels.size(), 3u) << pathOf(o);
+          ASSERT_NE(police, nullptr) << o.path() << " attacks without calling the police";
+          EXPECT_FALSE(police->isPolice) << o.path();
+          ASSERT_EQ(police->policeModels.size(), 3u) << o.path();
           for (const rh::ObjectRef& model : police->policeModels) {
-            ASSERT_TRUE(model) << pathOf(o);
-            EXPECT_FALSE(model->activeSelf()) << pathOf(*model) << " is on before it is called";
-            EXPECT_TRUE(isInside(*model, levelObject)) << pathOf(*model);
+            ASSERT_TRUE(model) << o.path();
+            EXPECT_FALSE(model->activeSelf()) << model->path() << " is on before it is called";
+            EXPECT_TRUE(isInside(*model, levelObject)) << model->path();
           }
         }
       } else if (police) {
-        EXPECT_TRUE(police->isPolice) << pathOf(o) << " would call more police";
-        EXPECT_TRUE(ai->canAttack) << pathOf(o);
+        EXPECT_TRUE(police->isPolice) << o.path() << " would call more police";
+        EXPECT_TRUE(ai->canAttack) << o.path();
       } else {
-        EXPECT_EQ(o.name(), LevelsController::kZombieName) << pathOf(o);
-        EXPECT_TRUE(ai->canAttack) << pathOf(o);
+        EXPECT_EQ(o.name(), LevelsController::kZombieName) << o.path();
+        EXPECT_TRUE(ai->canAttack) << o.path();
         ++zombies;
       }
     }
@@ -650,15 +641,15 @@ TEST_F(GameplayScene, EveryHudButtonCallsAnOperationOfItsTarget) {
   ASSERT_GE(buttons.size(), 12u);
   std::set<std::string> called;
   for (const rh::Button* b : buttons) {
-    ASSERT_FALSE(b->onClick.empty()) << pathOf(b->object()) << " does nothing";
+    ASSERT_FALSE(b->onClick.empty()) << b->object().path() << " does nothing";
     for (const rh::TargetCall& call : b->onClick) {
-      ASSERT_TRUE(call.target) << pathOf(b->object());
+      ASSERT_TRUE(call.target) << b->object().path();
       called.insert(call.operation);
       if (kLevelEndOperations.count(call.operation)) continue;
       const bool answered =
           std::any_of(call.target->components().begin(), call.target->components().end(),
                       [&](const auto& c) { return c->hasOperation(rh::Name(call.operation)); });
-      EXPECT_TRUE(answered) << pathOf(b->object()) << " calls \"" << call.operation << "\", which "
+      EXPECT_TRUE(answered) << b->object().path() << " calls \"" << call.operation << "\", which "
                             << call.target->name() << " does not have";
     }
   }
@@ -720,16 +711,16 @@ TEST_F(GameplayScene, TheHudIsReadableAndReachableAt1280x720) {
                          o.getComponent<rh::Slider>();
     if (!control) continue;
     const rh::ScreenRect s = r->screenRect();
-    EXPECT_GE(s.x, screen.x) << pathOf(o);
-    EXPECT_GE(s.y, screen.y) << pathOf(o);
-    EXPECT_LE(s.x + s.width, screen.width) << pathOf(o);
-    EXPECT_LE(s.y + s.height, screen.height) << pathOf(o);
-    EXPECT_GE(std::min(s.width, s.height), 40.0f) << pathOf(o) << " is too small to press";
+    EXPECT_GE(s.x, screen.x) << o.path();
+    EXPECT_GE(s.y, screen.y) << o.path();
+    EXPECT_LE(s.x + s.width, screen.width) << o.path();
+    EXPECT_LE(s.y + s.height, screen.height) << o.path();
+    EXPECT_GE(std::min(s.width, s.height), 40.0f) << o.path() << " is too small to press";
   }
   std::vector<rh::Text*> texts;
   hud->object().getComponentsInChildren(texts, true);
   ASSERT_GE(texts.size(), 20u);
-  for (const rh::Text* t : texts) EXPECT_GE(t->fontSize, 22) << pathOf(t->object());
+  for (const rh::Text* t : texts) EXPECT_GE(t->fontSize, 22) << t->object().path();
 }
 
 TEST_F(GameplayScene, TheSharedPopupHasItsEntry) {
@@ -755,10 +746,10 @@ TEST_F(GameplayScene, TheYardsExplodingPropsStandOnTheGround) {
     child->object().getComponentsInChildren(renderers, true);
     for (const rh::MeshRenderer* r : renderers) {
       rh::MeshBounds b;
-      ASSERT_TRUE(r->worldBounds(b)) << pathOf(r->object());
+      ASSERT_TRUE(r->worldBounds(b)) << r->object().path();
       bottom = std::min(bottom, b.min.y);
     }
-    EXPECT_NEAR(bottom, 0.0f, 0.05f) << pathOf(child->object());
+    EXPECT_NEAR(bottom, 0.0f, 0.05f) << child->object().path();
   }
 }
 
@@ -814,9 +805,9 @@ TEST_P(GameplayLevelPlacement, StartIsOnTheFloorAndPropsRestOnSurfaces) {
     const rh::Ray ray = hangs ? rh::Ray{at - glm::vec3(0, 0.05f, 0), {0, 1, 0}}
                               : rh::Ray{at + glm::vec3(0, 0.05f, 0), {0, -1, 0}};
     const auto support = hitIgnoring(engine, ray, 1, &prop);
-    ASSERT_TRUE(support.has_value()) << pathOf(prop) << " floats";
+    ASSERT_TRUE(support.has_value()) << prop.path() << " floats";
     EXPECT_NEAR(support->distance, 0.05f, 0.03f)
-        << pathOf(prop) << " is off its support " << pathOf(*support->object);
+        << prop.path() << " is off its support " << support->object->path();
   });
 
   // Played for a few seconds with everything on: characters walk, nothing complains.
@@ -855,7 +846,7 @@ TEST_F(GameplayRun, TheStartDialogWaitsFrozenUntilItsButtonStartsTheClock) {
   EXPECT_TRUE(isOn(hud->levelsStartDialog));
   EXPECT_EQ(hud->startLevelText->text, level(0).LevelStartMessage);
   for (const rh::ObjectRef& hint : dynamic_cast<LevelTimeTrial&>(level(0)).Indicators) {
-    EXPECT_TRUE(isOn(hint)) << pathOf(*hint);
+    EXPECT_TRUE(isOn(hint)) << hint->path();
   }
   engine.runFrames(10, kStep);  // frozen: the clock holds
   EXPECT_EQ(controller->levelsTime, fullTime);
@@ -963,7 +954,7 @@ TEST_F(GameplayRun, TheVeryFirstLevelOpensWithTheCutSceneThenWaitsAtTheStartDial
   EXPECT_EQ(hud->startLevelText->text, level(0).LevelStartMessage);
   EXPECT_EQ(engine.timeScale(), 0.0f);
   for (const rh::ObjectRef& hint : dynamic_cast<LevelTimeTrial&>(level(0)).Indicators) {
-    EXPECT_TRUE(isOn(hint)) << pathOf(*hint);
+    EXPECT_TRUE(isOn(hint)) << hint->path();
   }
 
   // Frozen, the start dialog waits; its button starts the clock as on any later level.

@@ -63,16 +63,7 @@ std::vector<std::string> errorsAndWarnings(const rh::CaptureSink& sink) {
 }
 
 bool isInside(const SceneObject& o, const SceneObject& root) {
-  for (const SceneObject* p = &o; p; p = p->parent()) {
-    if (p == &root) return true;
-  }
-  return false;
-}
-
-std::string pathOf(const SceneObject& o) {
-  std::string path = o.name();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-  return path;
+  return o.transform().isChildOf(root.transform());
 }
 
 // A gun with no player, so nothing but the shot itself is tested.
@@ -168,7 +159,7 @@ class CampaignTaskProp : public TaskPropTest, public ::testing::WithParamInterfa
       const bool isExempt = std::any_of(exempt.begin(), exempt.end(), [&](const SceneObject* e) {
         return e && isInside(r->object(), *e);
       });
-      if (r->isActiveAndEnabled() && !isExempt) shown.push_back(pathOf(r->object()));
+      if (r->isActiveAndEnabled() && !isExempt) shown.push_back(r->object().path());
     }
     return shown;
   }
@@ -200,10 +191,10 @@ TEST_P(CampaignTaskProp, BreaksWhenShotSendsItsPiecesFlyingAndReportsOnce) {
   std::vector<glm::vec3> restingAt;
   for (const SceneObject* piece : pieces) {
     ASSERT_NE(piece, nullptr) << c.file << ": an unset chunk";
-    EXPECT_FALSE(piece->activeInHierarchy()) << pathOf(*piece);
-    EXPECT_NE(piece->getComponent<rh::Rigidbody>(), nullptr) << pathOf(*piece);
-    EXPECT_NE(piece->getComponent<rh::Collider>(), nullptr) << pathOf(*piece);
-    EXPECT_NE(piece->getComponent<rh::MeshRenderer>(), nullptr) << pathOf(*piece);
+    EXPECT_FALSE(piece->activeInHierarchy()) << piece->path();
+    EXPECT_NE(piece->getComponent<rh::Rigidbody>(), nullptr) << piece->path();
+    EXPECT_NE(piece->getComponent<rh::Collider>(), nullptr) << piece->path();
+    EXPECT_NE(piece->getComponent<rh::MeshRenderer>(), nullptr) << piece->path();
     restingAt.push_back(piece->transform().position());
   }
 
@@ -218,11 +209,11 @@ TEST_P(CampaignTaskProp, BreaksWhenShotSendsItsPiecesFlyingAndReportsOnce) {
 
   engine.runFrames(25, kPhysicsFrame);  // half a second
   for (size_t i = 0; i < pieces.size(); ++i) {
-    EXPECT_TRUE(pieces[i]->activeInHierarchy()) << pathOf(*pieces[i]);
+    EXPECT_TRUE(pieces[i]->activeInHierarchy()) << pieces[i]->path();
     EXPECT_GT(glm::length(pieces[i]->transform().position() - restingAt[i]), 0.05f)
-        << pathOf(*pieces[i]) << " did not fly";
+        << pieces[i]->path() << " did not fly";
     EXPECT_LT(glm::length(pieces[i]->transform().position() - restingAt[i]), 5.0f)
-        << pathOf(*pieces[i]) << " flew off far too fast";
+        << pieces[i]->path() << " flew off far too fast";
   }
   if (corridor) {
     // The lamp stays, with the broken globe, its sparks and its swing.
@@ -439,7 +430,7 @@ TEST_F(CampaignOilDrum, IsBrokenIntoFragmentsAndBurnsOut) {
   std::vector<rh::MeshRenderer*> shown;
   drum->getComponentsInChildren(shown);
   for (const rh::MeshRenderer* r : shown) {
-    EXPECT_FALSE(r->isActiveAndEnabled()) << pathOf(r->object()) << " is still shown";
+    EXPECT_FALSE(r->isActiveAndEnabled()) << r->object().path() << " is still shown";
   }
 
   seconds(look->time + 0.5);
@@ -483,11 +474,11 @@ TEST_F(CampaignScene, LooseObjectsRestQuietlyWithTheHouseSoundsAndTheCloudConnec
   for (const rh::ObjectRef& o : loose) placed.push_back(o->transform().position());
 
   seconds(3.0);
-  for (const Pickupable* p : pickups) EXPECT_EQ(p->bh.get(), house) << pathOf(p->object());
+  for (const Pickupable* p : pickups) EXPECT_EQ(p->bh.get(), house) << p->object().path();
   for (size_t i = 0; i < loose.size(); ++i) {
     ASSERT_TRUE(loose[i]) << "a loose object broke or vanished at rest";
     EXPECT_LT(glm::length(loose[i]->transform().position() - placed[i]), 0.02f)
-        << pathOf(*loose[i]) << " does not rest where it was placed";
+        << loose[i]->path() << " does not rest where it was placed";
   }
   // Nothing bounced at rest, so loading a level sends nothing to the cloud.
   EXPECT_TRUE(connector().data().pendingRecords().empty());
@@ -534,7 +525,7 @@ TEST_F(CampaignScene, ABumpedLooseObjectSoundsAndTheBalloonReportsItsBounce) {
   const bool reported = std::any_of(records.begin(), records.end(), [&](const rh::CloudRecord& r) {
     return r.name == balloon.name() && r.value > 0.5f;
   });
-  EXPECT_TRUE(reported) << "no bounce of " << pathOf(balloon) << " was recorded";
+  EXPECT_TRUE(reported) << "no bounce of " << balloon.path() << " was recorded";
   EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
 }
 
@@ -558,9 +549,9 @@ TEST_F(CampaignScene, AJarKnockedOffTheFridgeShattersOnTheFloor) {
   model->getComponentsInChildren(bodies);
   EXPECT_GE(bodies.size(), 6u);
   for (const rh::Rigidbody* b : bodies) {
-    EXPECT_NE(b->object().getComponent<rh::MeshCollider>(), nullptr) << pathOf(b->object());
-    EXPECT_LT(b->object().transform().position().y, 0.5f) << pathOf(b->object()) << " floats";
-    EXPECT_GT(b->object().transform().position().y, -0.1f) << pathOf(b->object()) << " sank";
+    EXPECT_NE(b->object().getComponent<rh::MeshCollider>(), nullptr) << b->object().path();
+    EXPECT_LT(b->object().transform().position().y, 0.5f) << b->object().path() << " floats";
+    EXPECT_GT(b->object().transform().position().y, -0.1f) << b->object().path() << " sank";
   }
 
   seconds(Destructible::kPiecePhysicsTime);

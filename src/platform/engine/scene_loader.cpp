@@ -36,12 +36,6 @@ struct PendingFields {
   std::string where;  // "object 'A/B': component 'T'"
 };
 
-std::string objectPath(const SceneObject& o) {
-  std::string path = o.name();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-  return path;
-}
-
 }  // namespace
 
 struct SceneLoader::Impl {
@@ -107,7 +101,8 @@ struct SceneLoader::Impl {
   static glm::vec3 readVec3(const Json& node, const char* key, glm::vec3 fallback) {
     if (!node.contains(key)) return fallback;
     const Json& j = node[key];
-    if (!j.is_array() || j.size() != 3) throw BuildError(std::string("'") + key + "' must be [x, y, z]");
+    if (!j.is_array() || j.size() != 3)
+      throw BuildError(std::string("'") + key + "' must be [x, y, z]");
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
       if (!j[i].is_number()) throw BuildError(std::string("'") + key + "' must hold numbers");
@@ -156,11 +151,13 @@ struct SceneLoader::Impl {
       if (!type) throw BuildError("component '" + typeName + "': unknown component type");
       Component* c = o.addComponent(*type);
       if (cj.contains("enabled")) {
-        if (!cj["enabled"].is_boolean()) throw BuildError("component '" + typeName + "': 'enabled' must be true or false");
+        if (!cj["enabled"].is_boolean())
+          throw BuildError("component '" + typeName + "': 'enabled' must be true or false");
         c->setEnabled(cj["enabled"].get<bool>());
       }
       if (cj.contains("id")) {
-        if (!cj["id"].is_string()) throw BuildError("component '" + typeName + "': 'id' must be a string");
+        if (!cj["id"].is_string())
+          throw BuildError("component '" + typeName + "': 'id' must be a string");
         scope.componentIds.emplace_back(cj["id"].get<std::string>(), c);
       }
       if (cj.contains("fields")) {
@@ -190,7 +187,7 @@ struct SceneLoader::Impl {
     } catch (const LocatedError&) {
       throw;
     } catch (const BuildError& e) {
-      throw LocatedError("object '" + objectPath(o) + "': " + e.what());
+      throw LocatedError("object '" + o.path() + "': " + e.what());
     }
     return o;
   }
@@ -244,8 +241,7 @@ struct SceneLoader::Impl {
     } catch (const LocatedError&) {
       throw;
     } catch (const BuildError& e) {
-      throw LocatedError("object '" + objectPath(root) + "' (template \"" + path +
-                         "\"): " + e.what());
+      throw LocatedError("object '" + root.path() + "' (template \"" + path + "\"): " + e.what());
     }
     return root;
   }
@@ -254,7 +250,7 @@ struct SceneLoader::Impl {
   static std::string usePath(const Json& node, const SceneObject* parent) {
     const std::string name =
         node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "?";
-    return parent ? objectPath(*parent) + "/" + name : name;
+    return parent ? parent->path() + "/" + name : name;
   }
 
   SceneObject& buildTemplateRoot(const std::string& path, SceneObject* parent) {
@@ -308,11 +304,11 @@ struct SceneLoader::Impl {
         }
       }
       if (!c) {
-        throw BuildError("override: object '" + target->name() + "' has no component '" +
-                         typeName + "'");
+        throw BuildError("override: object '" + target->name() + "' has no component '" + typeName +
+                         "'");
       }
       pending.push_back({c, &ov["fields"], &outer,
-                         "object '" + objectPath(*target) + "': component '" + typeName + "'"});
+                         "object '" + target->path() + "': component '" + typeName + "'"});
     }
   }
 
@@ -323,7 +319,7 @@ struct SceneLoader::Impl {
         loadFields(p.component->type().fields, p.component, *p.fields, resolver);
       } catch (const FieldError& e) {
         const std::string file = p.scope->isTemplate ? p.scope->file + ": " : "";
-        throw LocatedError(file + "object '" + objectPath(p.component->object()) + "': " + p.where +
+        throw LocatedError(file + "object '" + p.component->object().path() + "': " + p.where +
                            ": " + e.what());
       }
     }

@@ -17,10 +17,17 @@ SceneObject::~SceneObject() {
 
 void SceneObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log::warning("Layer " + std::to_string(layer) + " of \"" + name_ + "\" is outside 0-31; ignored");
+    Log::warning("Layer " + std::to_string(layer) + " of \"" + name_ +
+                 "\" is outside 0-31; ignored");
     return;
   }
   layer_ = layer;
+}
+
+std::string SceneObject::path() const {
+  std::string path = name_;
+  for (const SceneObject* p = parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
 }
 
 SceneObject* SceneObject::parent() const {

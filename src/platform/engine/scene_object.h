@@ -35,6 +35,8 @@ class SceneObject {
   HandleTable::Id handleId() const { return handle_; }
 
   const std::string& name() const { return name_; }
+  // Its names from the root down, "House/Kitchen/Lamp": the form references and finds take.
+  std::string path() const;
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
