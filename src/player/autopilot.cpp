@@ -74,18 +74,9 @@ std::string labelOf(const rh::SceneObject& subject) {
 }  // namespace
 
 Autopilot& Autopilot::install(rh::Engine& engine) {
-  if (Autopilot* existing = engine.findSystem<Autopilot>()) return *existing;
-  rh::VirtualInput& input = rh::VirtualInput::of(engine);
-  // Systems may not be added while the engine walks them, so the world is made now.
-  rh::PhysicsWorld::of(engine);
-  rh::AdNetwork::of(engine);
-  auto made = std::make_unique<Autopilot>(engine);
-  Autopilot& bot = *made;
-  engine.addSystem(std::move(made));
-  input.addSource(bot);
-  rh::Log::info("Autopilot: on; it plays the \"" + std::string(kSceneName) + "\" and \"" +
-                std::string(kOpenWorldSceneName) + "\" scenes");
-  return bot;
+  return installBot<Autopilot, rh::PhysicsWorld>(
+      engine, "Autopilot: on; it plays the \"" + std::string(kSceneName) + "\" and \"" +
+                  std::string(kOpenWorldSceneName) + "\" scenes");
 }
 
 bool installAutopilot(rh::Engine& engine, const std::string& planText) {

@@ -18,6 +18,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_scripting.h"
+#include "player/autopilot_support.h"
 #include "state/prefs_manager.h"
 #include "ui/generic_popup.h"
 
@@ -46,17 +47,9 @@ bool wiredTo(const rh::Button& button, std::string_view operation, int argument,
 }  // namespace
 
 MenuPilot& MenuPilot::install(rh::Engine& engine) {
-  if (MenuPilot* existing = engine.findSystem<MenuPilot>()) return *existing;
-  rh::VirtualInput& input = rh::VirtualInput::of(engine);
-  // Systems may not be added while the engine walks them: the menu's quality setting is made now.
-  rh::QualitySettings::of(engine);
-  rh::AdNetwork::of(engine);
-  auto made = std::make_unique<MenuPilot>(engine);
-  MenuPilot& bot = *made;
-  engine.addSystem(std::move(made));
-  input.addSource(bot);
-  rh::Log::info("MenuPilot: on; it answers the boot questions and goes through the menu");
-  return bot;
+  // The menu's quality setting is one of the systems it reaches.
+  return installBot<MenuPilot, rh::QualitySettings>(
+      engine, "MenuPilot: on; it answers the boot questions and goes through the menu");
 }
 
 MenuPilot::MenuPilot(rh::Engine& engine) : engine_(engine) {
