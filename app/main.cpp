@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game_registry.h"
-#include "platform/host/headless_host.h"
-#include "platform/host/host_options.h"
+#include "app/headless_host.h"
+#include "app/host_options.h"
 #include "platform/window/window_host.h"
-#include "player/autopilot.h"
+#include "bots/autopilot.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,7 +8,7 @@
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
 #include "frontend_test_support.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/mesh_renderer.h"

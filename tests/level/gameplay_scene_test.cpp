@@ -33,7 +33,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/names.h"
 #include "platform/engine/scene_object.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_script_player.h"
 #include "platform/input/touch_control.h"

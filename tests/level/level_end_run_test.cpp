@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/built_in_paths.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
 #include "support/game_process.h"
@@ -69,13 +70,13 @@ class LevelEndRun : public ::testing::Test {
     assets_ = root_ + "/assets";
     fs::create_directories(data_);
     fs::create_directories(assets_ + "/scenes");
-    for (const fs::directory_entry& e : fs::directory_iterator(RAZEHOLD_ASSETS_DIR)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(rh::builtInAssetsDir())) {
       if (e.path().filename() != "scenes") {
         fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
       }
     }
     for (const fs::directory_entry& e :
-         fs::directory_iterator(std::string(RAZEHOLD_ASSETS_DIR) + "/scenes")) {
+         fs::directory_iterator(rh::builtInAssetsDir() + "/scenes")) {
       if (e.path().filename() != "Gameplay.json") {
         fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
       }
@@ -89,7 +90,7 @@ class LevelEndRun : public ::testing::Test {
   // `stopAtLevelEnd` the level-complete dialog's next button does nothing, so the bot stays on
   // the first level's result instead of playing on.
   void writeCampaign(const Json& extraObjects = Json::array(), bool stopAtLevelEnd = false) {
-    Json scene = Json::parse(readFile(std::string(RAZEHOLD_ASSETS_DIR) + "/scenes/Gameplay.json"));
+    Json scene = Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
     if (stopAtLevelEnd) {
       for (Json& o : scene["objects"]) {
         if (o.value("template", "") != "templates/gameplay/hud/hud") continue;
@@ -146,7 +147,7 @@ TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   EXPECT_EQ(storeValue(data_, "CurrentLevel"), "1");
   // The first level pays its cash per star for each star kept; nothing else.
   const Json scene =
-      Json::parse(readFile(std::string(RAZEHOLD_ASSETS_DIR) + "/scenes/Gameplay.json"));
+      Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
   int cashFor1Star = -1;
   for (const Json& o : scene["objects"]) {
     if (o.value("name", "") != "Levels") continue;

@@ -19,7 +19,7 @@
 #include "platform/character/weapon.h"
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"

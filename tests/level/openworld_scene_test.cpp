@@ -17,7 +17,7 @@
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/build_paths.h"
+
 namespace testing_support {
 
 struct RunResult {
@@ -20,7 +22,7 @@ struct RunResult {
 
 // `environment` is prepended to the command line, e.g. "RAZEHOLD_ASSETS_DIR=/tmp/a ".
 inline RunResult runGame(const std::string& args, const std::string& environment = "") {
-  const std::string command = environment + std::string(RAZEHOLD_BINARY) + " " + args + " 2>&1";
+  const std::string command = environment + gameBinary() + " " + args + " 2>&1";
   RunResult r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;

@@ -21,7 +21,7 @@
 #include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/house/house.h"
 #include "platform/log/log.h"
 #include "platform/math/mathx.h"

@@ -14,7 +14,7 @@ namespace {
 
 std::string assetsDir() {
   const Engine* engine = Engine::current();
-  return engine ? engine->assetsDir() : std::string(RAZEHOLD_ASSETS_DIR);
+  return engine ? engine->assetsDir() : builtInAssetsDir();
 }
 
 // Reads an image file into `t` as RGBA8; false (with an error line) when it cannot.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/built_in_paths.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/scene_object.h"
@@ -29,7 +30,7 @@ struct SceneInfo {
 
 class Engine {
  public:
-  explicit Engine(std::string assetsDir = RAZEHOLD_ASSETS_DIR);
+  explicit Engine(std::string assetsDir = builtInAssetsDir());
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -44,7 +44,7 @@ const Json& requireObject(const Json& j) {
 
 std::string assetsDir() {
   const Engine* engine = Engine::current();
-  return engine ? engine->assetsDir() : std::string(RAZEHOLD_ASSETS_DIR);
+  return engine ? engine->assetsDir() : builtInAssetsDir();
 }
 
 }  // namespace

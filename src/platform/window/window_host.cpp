@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/host/headless_host.h"
+#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_system.h"
 #include "platform/store/key_value_store.h"

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "platform/host/headless_host.h"
-#include "platform/host/host_options.h"
+#include "app/headless_host.h"
+#include "app/host_options.h"
 
 namespace rh {
 

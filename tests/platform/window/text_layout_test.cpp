@@ -1,6 +1,7 @@
 // Glyph atlas and text layout on the processor: fonts found, glyphs cached, lines broken and
 // aligned as a label needs.
 
+#include "platform/engine/built_in_paths.h"
 #include "platform/window/text_layout.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class TextLayoutTest : public ::testing::Test {
     static FontAtlas* atlas = [] {
       auto* a = new FontAtlas();
       std::string error;
-      EXPECT_TRUE(a->loadDefaultFonts(RAZEHOLD_ASSETS_DIR, error)) << error;
+      EXPECT_TRUE(a->loadDefaultFonts(rh::builtInAssetsDir(), error)) << error;
       return a;
     }();
     return *atlas;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/host_options.h"
+#include "app/host_options.h"
 
 namespace rh {
 namespace {

@@ -1,0 +1,161 @@
+#include "app/headless_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/adsdk/ad_network.h"
+#include "platform/analytics/analytics.h"
+#include "platform/browser/browser.h"
+#include "platform/cloud/cloud_data_connector.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+#include "app/demo_components.h"
+#include "platform/input/input_script.h"
+#include "platform/log/log.h"
+#include "platform/math/random.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/key_value_store_opener.h"
+
+namespace rh {
+
+std::string assetsDirectory() {
+  if (const char* env = std::getenv("RAZEHOLD_ASSETS_DIR"); env && *env) return env;
+  return builtInAssetsDir();
+}
+
+bool loadBuildList(Engine& engine) {
+  Json doc;
+  std::string error;
+  const std::string path = engine.assetsDir() + "/build.json";
+  if (!SceneLoader::readJsonFile(path, doc, error)) {
+    Log::error("Build list not loaded: " + error);
+    return false;
+  }
+  if (!doc.is_array()) {
+    Log::error("Build list not loaded: " + path + ": expected an array of scene names");
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const Json& n : doc) {
+    if (!n.is_string()) {
+      Log::error("Build list not loaded: " + path + ": every entry must be a scene name");
+      return false;
+    }
+    names.push_back(n.get<std::string>());
+  }
+  engine.setBuildList(std::move(names));
+  return true;
+}
+
+namespace {
+
+// Resolves --scene: a build index when it is all digits, else a name in the build list.
+bool startScene(Engine& engine, const std::string& scene) {
+  std::string name;
+  if (scene.empty() || scene.find_first_not_of("0123456789") == std::string::npos) {
+    const int index = scene.empty() ? 0 : std::atoi(scene.c_str());
+    if (index < 0 || index >= static_cast<int>(engine.buildList().size())) {
+      Log::error("No scene with build index " + (scene.empty() ? std::string("0") : scene));
+      return false;
+    }
+    name = engine.buildList()[index];
+  } else {
+    if (engine.buildIndexOf(scene) < 0) {
+      Log::error("Scene \"" + scene + "\" is not in the build list");
+      return false;
+    }
+    name = scene;
+  }
+  Log::info("Loading scene \"" + name + "\"");
+  return engine.loadSceneNow(name);
+}
+
+}  // namespace
+
+StartedGame startGame(const HostOptions& options, const std::function<void()>& registerGame,
+                      const std::function<void(Engine&)>& prepare,
+                      const AutoplayInstaller& installAutoplay) {
+  StartedGame game;
+  Log::addSink(std::make_shared<TerminalSink>());
+  if (options.logFile) {
+    auto file = std::make_shared<FileSink>(*options.logFile);
+    if (!file->isOpen()) {
+      std::fprintf(stderr, "razehold: cannot write the log file \"%s\"\n",
+                   options.logFile->c_str());
+      game.exitCode = 2;
+      return game;
+    }
+    Log::addSink(file);
+  }
+
+  const uint64_t seed =
+      options.seed
+          ? *options.seed
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::global().seed(seed);
+
+  registerDemoComponents();
+  if (registerGame) registerGame();
+
+  auto engine = std::make_unique<Engine>(assetsDirectory());
+  if (!loadBuildList(*engine)) {
+    game.exitCode = 2;
+    return game;
+  }
+  const std::optional<std::string> dataDir = resolveDataDir(options.dataDir);
+  engine->setStore(openKeyValueStore(dataDir));
+  Analytics::of(*engine).openIn(dataDir);
+  CloudDataConnector::setDefaultDataDir(dataDir);
+  if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);
+
+  if (options.inputFile) {
+    std::string error;
+    if (!InputScript::install(*engine, *options.inputFile, error)) {
+      std::fprintf(stderr, "razehold: %s\n", error.c_str());
+      game.exitCode = 2;
+      return game;
+    }
+  }
+
+  if (prepare) prepare(*engine);
+  if (options.autoplay) {
+    if (!installAutoplay) {
+      std::fprintf(stderr, "razehold: --autoplay: this host has no bot to play the game\n");
+      game.exitCode = 2;
+      return game;
+    }
+    if (!installAutoplay(*engine, options.autoplayPlan)) {
+      game.exitCode = 2;
+      return game;
+    }
+  }
+  if (!startScene(*engine, options.scene)) {
+    game.exitCode = 1;
+    return game;
+  }
+  game.engine = std::move(engine);
+  return game;
+}
+
+int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
+                const AutoplayInstaller& installAutoplay) {
+  // Nothing to show a browser on: links are logged, not opened.
+  setBrowserOpener(logOnlyBrowserOpener);
+  StartedGame game = startGame(options, registerGame, {}, installAutoplay);
+  if (!game.engine) return game.exitCode;
+  Engine& engine = *game.engine;
+
+  int64_t frames = 0;
+  while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {
+    engine.frame(options.dt);
+    ++frames;
+  }
+  engine.store().save();
+  Log::info("Headless run ended after " + std::to_string(frames) + " frames");
+  return 0;
+}
+
+}  // namespace rh

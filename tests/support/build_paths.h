@@ -1,0 +1,10 @@
+#pragma once
+// Where the build put the game executable; defined in one source file (see build_paths.cpp).
+
+#include <string>
+
+namespace testing_support {
+
+std::string gameBinary();
+
+}  // namespace testing_support
