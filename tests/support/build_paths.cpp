@@ -2,6 +2,8 @@
 
 namespace testing_support {
 
-std::string gameBinary() { return RAZEHOLD_BINARY; }
+std::string gameBinary() {
+  return RAZEHOLD_BINARY;
+}
 
 }  // namespace testing_support

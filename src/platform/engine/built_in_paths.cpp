@@ -2,6 +2,8 @@
 
 namespace rh {
 
-std::string builtInAssetsDir() { return RAZEHOLD_ASSETS_DIR; }
+std::string builtInAssetsDir() {
+  return RAZEHOLD_ASSETS_DIR;
+}
 
 }  // namespace rh
