@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/demo_components.h"
+#include "app/game_store_opening.h"
 #include "platform/adsdk/ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/browser/browser.h"
 #include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
-#include "app/demo_components.h"
 #include "platform/input/input_script.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
@@ -105,8 +106,11 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
     game.exitCode = 2;
     return game;
   }
-  const std::optional<std::string> dataDir = resolveDataDir(options.dataDir);
-  engine->setStore(openKeyValueStore(dataDir));
+  std::optional<std::string> dataDir;
+  if (!installGameStore(options, *engine, dataDir)) {
+    game.exitCode = 2;
+    return game;
+  }
   Analytics::of(*engine).openIn(dataDir);
   CloudDataConnector::setDefaultDataDir(dataDir);
   if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);

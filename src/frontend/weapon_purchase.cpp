@@ -8,6 +8,7 @@
 #include "frontend/weapon_status.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
+#include "state/game_store.h"
 #include "state/prefs_manager.h"
 
 namespace game {
@@ -30,7 +31,8 @@ void WeaponSelection::OnClickYes(bool isPrimary) {
   WeaponStatus* weapon = isPrimary ? selectedWeapon.get() : selectedSecondary.get();
   if (weapon) {
     // The weapon on show is the stored selection (an entry stores its gun as it is shown), so
-    // its own number and price are the ones bought.
+    // its own number and price are the ones bought. Paid and unlocked in one commit.
+    const rh::StoreTransaction transaction(gameStore());
     PrefsManager::setTotalCash(-weapon->gunPrice);
     if (isPrimary) {
       PrefsManager::setGunStatus(weapon->gunID, PrefsManager::unLocked);
@@ -63,6 +65,7 @@ void WeaponSelection::OnClickBuyGrenade() {
     openDialog(notEnoughCash);
     return;
   }
+  const rh::StoreTransaction transaction(gameStore());
   PrefsManager::setTotalCash(-grenadePrice);
   PrefsManager::setGrenadesAmount(1);
 }

@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/text.h"
+#include "state/game_store.h"
 #include "state/prefs_manager.h"
 #include "ui/rate_us_popup.h"
 
@@ -72,6 +73,8 @@ void UIController::LevelComplete() {
 }
 
 void UIController::payAndSaveLevel(LevelsController& controller) {
+  // Pay, record and move on in one commit: a kill in between must not pay the level twice.
+  const rh::StoreTransaction transaction(gameStore());
   const Level& level = *controller.currentLevel;
   levelReward = controller.levelsReward * controller.levelsStar;
   headShotReward = level.rewardFor1HeadShot * controller.levelsHeadshot;

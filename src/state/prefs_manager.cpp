@@ -126,6 +126,8 @@ int PrefsManager::getGrenadesAmount() {
 
 void PrefsManager::firstRunSetUp() {
   if (getFirstTimePlay() == no) return;
+  // All eight or none: a kill half-way must not grant the starting cash twice.
+  const rh::StoreTransaction transaction(gameStore());
   setGunStatus(1, unLocked);
   setSecondaryStatus(0, unLocked);
   setCurrentLevelStatus(0, unLocked);

@@ -58,7 +58,7 @@ class PrefsManager {
 
   // The starting progress, written once: unless the first-run marker already reads "No", opens
   // weapon 1, secondary weapon 0 and level 0, makes them current, adds 5000 cash and sets the
-  // marker to "No".
+  // marker to "No". The eight writes are saved together, as one commit.
   static void firstRunSetUp();
 };
 

@@ -178,7 +178,13 @@ TEST_F(PrefsManagerTest, FirstRunSetsUpTheStartingProgress) {
   for (const char* key : {"CurrentLevel", "SelectedGun", "SelectedSecondaryGun"}) {
     EXPECT_TRUE(store->has(key)) << key;
   }
-  EXPECT_EQ(store->saves, 8);
+  // All eight in one save: a kill between two of them must not leave half a set-up (the
+  // marker unwritten with the cash granted, so the next start grants it again).
+  EXPECT_EQ(store->saves, 1);
+  EXPECT_EQ(store->lastSaved,
+            (std::set<std::string, std::less<>>{
+                "SetGun1Status", "SetSecondary0Status", "CurrentLevel0Status", "CurrentLevel",
+                "SelectedGun", "SelectedSecondaryGun", "PlayerTotalCash", "FirstTimePlayer"}));
 }
 
 TEST_F(PrefsManagerTest, FirstRunHappensOnce) {

@@ -33,15 +33,17 @@ class CountingStore : public rh::MemoryKeyValueStore {
     unsaved.emplace(key);
     MemoryKeyValueStore::setString(key, value);
   }
-  bool save() override {
-    ++saves;
-    lastSaved = std::move(unsaved);
-    unsaved.clear();
-    return MemoryKeyValueStore::save();
-  }
   void forgetSaves() {
     saves = 0;
     lastSaved.clear();
+  }
+
+ protected:
+  bool saveChanges() override {
+    ++saves;
+    lastSaved = std::move(unsaved);
+    unsaved.clear();
+    return MemoryKeyValueStore::saveChanges();
   }
 };
 

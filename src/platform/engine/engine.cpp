@@ -53,7 +53,9 @@ Engine::~Engine() {
   if (currentEngine() == this) currentEngine() = previousCurrent_;
 }
 
-Engine* Engine::current() { return currentEngine(); }
+Engine* Engine::current() {
+  return currentEngine();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -343,6 +345,8 @@ void Engine::frame(double realDeltaSeconds) {
   applyPendingLoads();
   compactLists();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameEnd(*this);
+  // The saves of this frame go to the disk as one commit (on the store's writer, if it has one).
+  if (store_) store_->endFrame();
 }
 
 void Engine::runPhysicsSteps() {
@@ -782,7 +786,9 @@ SceneObject* Engine::loadTemplate(const std::string& path, std::string* error) {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void Engine::setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+void Engine::setBuildList(std::vector<std::string> names) {
+  buildList_ = std::move(names);
+}
 
 int Engine::buildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < buildList_.size(); ++i) {
@@ -843,7 +849,8 @@ bool Engine::loadSceneFromText(const std::string& name, const std::string& json)
 bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roots) {
   // Unload the old scene (its destroy callbacks run now), keeping survivors and templates.
   for (const auto& o : objects_) {
-    if (o->placed_ && !o->survivesLoads_ && !o->isTemplate_ && !o->parent() && !o->destroyPending_) {
+    if (o->placed_ && !o->survivesLoads_ && !o->isTemplate_ && !o->parent() &&
+        !o->destroyPending_) {
       destroyQueue_.push_back(o.get());
     }
   }
@@ -859,7 +866,8 @@ bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roo
   for (const ObjectRef& r : rootRefs) {
     if (SceneObject* o = r.get(); o && !o->destroyPending_) o->refreshActive(true);
   }
-  for (size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i].second(previous, activeScene_);
+  for (size_t i = 0; i < sceneListeners_.size(); ++i)
+    sceneListeners_[i].second(previous, activeScene_);
   return true;
 }
 
@@ -904,15 +912,22 @@ void Engine::setAppPaused(bool paused) {
   for (const auto& ref : live) {
     if (Component* c = ref.get()) c->onAppPaused(paused);
   }
+  // A paused game may be ended without another frame: what was saved so far (the pause
+  // callbacks' saves included) goes to the disk now.
+  if (paused && store_) store_->flush();
 }
 
-void Engine::addSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+}
 
 KeyValueStore& Engine::store() {
   if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
   return *store_;
 }
 
-void Engine::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
+  store_ = std::move(store);
+}
 
 }  // namespace rh

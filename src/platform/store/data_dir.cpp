@@ -34,21 +34,28 @@ std::optional<Choice> chooseDataDir(const std::optional<std::string>& cliDir) {
 
 }  // namespace
 
-std::optional<std::string> resolveDataDir(std::optional<std::string> cliDir) {
+std::optional<std::string> resolveDataDir(std::optional<std::string> cliDir, std::string& problem) {
   std::optional<Choice> choice = chooseDataDir(cliDir);
   if (!choice) {
-    Log::error("data dir: HOME is not set; pass --data-dir or set RAZEHOLD_DATA_DIR");
+    problem = "data dir: HOME is not set; pass --data-dir or set RAZEHOLD_DATA_DIR";
     return std::nullopt;
   }
   std::error_code error;
   std::filesystem::create_directories(choice->dir, error);
   if (error || !std::filesystem::is_directory(choice->dir, error)) {
     std::string reason = error ? error.message() : "exists and is not a directory";
-    Log::error("data dir: cannot create " + choice->dir + " (from " + choice->source +
-               "): " + reason);
+    problem =
+        "data dir: cannot create " + choice->dir + " (from " + choice->source + "): " + reason;
     return std::nullopt;
   }
   return choice->dir;
+}
+
+std::optional<std::string> resolveDataDir(std::optional<std::string> cliDir) {
+  std::string problem;
+  std::optional<std::string> dir = resolveDataDir(std::move(cliDir), problem);
+  if (!dir) Log::error(problem);
+  return dir;
 }
 
 }  // namespace rh

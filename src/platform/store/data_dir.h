@@ -12,4 +12,7 @@ namespace rh {
 // Returns nullopt after logging an error when no directory is known or it cannot be created.
 std::optional<std::string> resolveDataDir(std::optional<std::string> cliDir);
 
+// The same without logging: nullopt with `problem` set to the error line's text.
+std::optional<std::string> resolveDataDir(std::optional<std::string> cliDir, std::string& problem);
+
 }  // namespace rh

@@ -32,11 +32,46 @@ class KeyValueStore {
   virtual void deleteAll() = 0;
 
   // Makes all writes so far durable, all or nothing. Returns false (and logs why) on failure;
-  // the writes stay pending so a later save() retries them.
-  virtual bool save() = 0;
+  // the writes stay pending so a later save() retries them. Inside a StoreTransaction the save
+  // waits for the transaction's end. A store that saves on a writer thread returns at once
+  // and commits at the end of the frame (false then means the last commit failed); flush()
+  // waits for it.
+  bool save();
+
+  // The engine calls this once at the end of every frame: a store with a writer thread hands
+  // it the saves asked for during the frame, as one commit. Others need nothing.
+  virtual void endFrame() {}
+  // Waits until every save asked for so far is durable (at exit, on pause). False when the
+  // last commit failed.
+  virtual bool flush() { return save(); }
 
   // False for a store that lives only in memory: its saves vanish when the game exits.
   virtual bool persistent() const = 0;
+
+ protected:
+  // save() outside any transaction: the store's own way of making the writes durable.
+  virtual bool saveChanges() = 0;
+  bool inTransaction() const { return transactionDepth_ > 0; }
+
+ private:
+  friend class StoreTransaction;
+  int transactionDepth_ = 0;
+  bool saveHeldBack_ = false;  // save() was asked for inside the open transaction
+};
+
+// Makes the writes of one multi-key update (a purchase, the first-run set-up, a level's payment
+// and record) all or nothing: every save() asked for while it is open is held back and done
+// once, as one commit, when the outermost transaction ends. A kill during the update leaves
+// the file as it was before it.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(KeyValueStore& store);
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+ private:
+  KeyValueStore& store_;
 };
 
 }  // namespace rh

@@ -1,6 +1,7 @@
 #pragma once
-// A key-value store that lives only in memory: for tests, and the fallback when no store file
-// can be used. save() always succeeds but nothing outlives the process.
+// A key-value store that lives only in memory: for tests, the fallback when no store file can
+// be used, and a save file that can only be read (it starts from the file's values). save()
+// always succeeds but nothing outlives the process.
 
 #include "platform/store/table_backed_store.h"
 
@@ -8,11 +9,17 @@ namespace rh {
 
 class MemoryKeyValueStore : public TableBackedStore {
  public:
-  bool save() override {
+  MemoryKeyValueStore() = default;
+  // Starts from values read elsewhere (a read-only save file), all counted as saved.
+  explicit MemoryKeyValueStore(KeyValueTable startingValues) { table_ = std::move(startingValues); }
+
+  bool persistent() const override { return false; }
+
+ protected:
+  bool saveChanges() override {
     table_.markSaved();
     return true;
   }
-  bool persistent() const override { return false; }
 };
 
 }  // namespace rh

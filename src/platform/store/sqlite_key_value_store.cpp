@@ -50,10 +50,24 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string path, SqliteDb db)
     : path_(std::move(path)), db_(std::move(db)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-  if (table_.hasChanges()) {
-    Log::info("store: " + std::to_string(table_.changeCount()) + " unsaved change(s) to " + path_ +
-              " dropped");
+  if (writer_) {
+    flush();
+    writer_.reset();
   }
+  const std::size_t unsaved = table_.changeCount() + changes_.size();
+  if (unsaved > 0) {
+    Log::info("store: " + std::to_string(unsaved) + " unsaved change(s) to " + path_ + " dropped");
+  }
+}
+
+void SqliteKeyValueStore::saveOnWriterThread() {
+  if (writer_) return;
+  writer_ = std::make_unique<StoreWriterThread>(
+      [this](const StoreChangeSet& changes) -> std::optional<std::string> {
+        const int rc = commit(changes);
+        if (succeeded(rc)) return std::nullopt;
+        return describeSqliteError(db_.get(), rc);
+      });
 }
 
 int SqliteKeyValueStore::prepareStatements() {
@@ -85,46 +99,127 @@ int SqliteKeyValueStore::loadRows() {
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     DecodedStoreRow row = decodeStoreRow(select.get());
     if (!row.value) {
-      Log::warning("store: skipped key '" + row.key + "' in " + path_ + ": " + row.skipReason);
+      Log::warning("store: skipped key '" + row.key + "' in " + path_ + ": " + row.skipReason +
+                   "; the row is kept as it is");
+      unreadable_.insert(std::move(row.key));
       continue;
+    }
+    if (!row.note.empty()) {
+      Log::warning("store: key '" + row.key + "' in " + path_ + ": " + row.note);
     }
     table_.putSaved(std::move(row.key), std::move(*row.value));
   }
   return rc;
 }
 
-bool SqliteKeyValueStore::save() {
-  if (!table_.hasChanges()) return true;
-  int rc = runStatement(begin_.get());
-  if (succeeded(rc)) rc = writeChanges();
-  if (succeeded(rc)) rc = runStatement(commit_.get());
+void SqliteKeyValueStore::takeChanges(StoreChangeSet& out) {
+  out.clear();
+  out.clearsAll = table_.clearsAll();
+  // A value the game could not read is kept, not overwritten with what the game made of it.
+  auto keep = [this](const std::string& key) {
+    if (unreadable_.empty() || !unreadable_.contains(key)) return false;
+    if (unreadableWarned_.insert(key).second) {
+      Log::warning("store: key '" + key + "' in " + path_ +
+                   " holds a value the game cannot read; it is kept, and this session's "
+                   "changes to it are not saved");
+    }
+    return true;
+  };
+  for (const std::string& key : table_.deletedKeys()) {
+    if (!keep(key)) out.deleted.push_back(key);
+  }
+  for (KeyValueTable::Entries::iterator entry : table_.dirtyEntries()) {
+    if (!keep(entry->first)) out.written.emplace_back(entry->first, entry->second.value);
+  }
+  table_.markSaved();
+}
+
+bool SqliteKeyValueStore::saveChanges() {
+  if (writer_) {
+    saveWanted_ = true;
+    return !writer_->lastCommitFailed();
+  }
+  if (!table_.hasChanges() && changes_.empty()) return true;
+  if (changes_.empty()) {
+    takeChanges(changes_);
+  } else {
+    // What a failed save kept comes first; the table's newer changes are folded in over it.
+    StoreChangeSet newer;
+    takeChanges(newer);
+    changes_.absorb(std::move(newer));
+  }
+  const int rc = commit(changes_);
   if (succeeded(rc)) {
-    table_.markSaved();
+    changes_.clear();
     return true;
   }
-  std::string reason = describeSqliteError(db_.get(), rc);
-  // A failed COMMIT can leave the transaction open (for example when busy): end it so the next
-  // save starts clean. Nothing was marked saved, so the next save() writes everything again.
-  if (!sqlite3_get_autocommit(db_.get())) runStatement(rollback_.get());
-  Log::error("store: saving " + path_ + " failed: " + reason + "; " +
-             std::to_string(table_.changeCount()) + " change(s) kept for the next save");
+  logFailure(describeSqliteError(db_.get(), rc), changes_.size());
   return false;
 }
 
-int SqliteKeyValueStore::writeChanges() {
+void SqliteKeyValueStore::endFrame() {
+  if (!writer_) return;
+  if (saveWanted_ && !inTransaction()) {
+    saveWanted_ = false;
+    takeChanges(changes_);
+    writer_->handOver(changes_);
+  }
+  logWriterFailures();
+}
+
+bool SqliteKeyValueStore::flush() {
+  if (!writer_) return save();
+  if (saveWanted_ && !inTransaction()) {
+    saveWanted_ = false;
+    takeChanges(changes_);
+    writer_->handOver(changes_);
+  }
+  const bool committed = writer_->waitUntilCommitted();
+  logWriterFailures();
+  return committed;
+}
+
+void SqliteKeyValueStore::logWriterFailures() {
+  writer_->takeFailures(failures_);
+  for (const StoreWriterThread::Failure& f : failures_) logFailure(f.reason, f.changesKept);
+  failures_.clear();
+}
+
+void SqliteKeyValueStore::logFailure(const std::string& reason, std::size_t changesKept) const {
+  Log::error("store: saving " + path_ + " failed: " + reason + "; " + std::to_string(changesKept) +
+             " change(s) kept for the next save");
+}
+
+int SqliteKeyValueStore::commit(const StoreChangeSet& changes) {
+  if (changes.empty()) return SQLITE_DONE;
+  int rc = runStatement(begin_.get());
+  if (succeeded(rc)) rc = writeChanges(changes);
+  if (succeeded(rc)) rc = runStatement(commit_.get());
+  if (succeeded(rc)) return SQLITE_DONE;
+  // A failed COMMIT can leave the transaction open (for example when busy): end it so the next
+  // save starts clean. The caller keeps the changes, so the next save writes them again.
+  if (!sqlite3_get_autocommit(db_.get())) {
+    const int failure = rc;
+    runStatement(rollback_.get());
+    return failure;
+  }
+  return rc;
+}
+
+int SqliteKeyValueStore::writeChanges(const StoreChangeSet& changes) {
   int rc = SQLITE_DONE;
-  if (table_.clearsAll()) {
+  if (changes.clearsAll) {
     rc = runStatement(deleteEvery_.get());
     if (!succeeded(rc)) return rc;
   }
-  for (const std::string& key : table_.deletedKeys()) {
+  for (const std::string& key : changes.deleted) {
     rc = bindText(deleteOne_.get(), 1, key);
     if (rc == SQLITE_OK) rc = runStatement(deleteOne_.get());
     if (!succeeded(rc)) return rc;
   }
-  for (KeyValueTable::Entries::iterator entry : table_.dirtyEntries()) {
-    rc = bindText(upsert_.get(), 1, entry->first);
-    if (rc == SQLITE_OK) rc = bindValue(entry->second.value);
+  for (const auto& [key, value] : changes.written) {
+    rc = bindText(upsert_.get(), 1, key);
+    if (rc == SQLITE_OK) rc = bindValue(value);
     if (rc == SQLITE_OK) rc = runStatement(upsert_.get());
     if (!succeeded(rc)) return rc;
   }

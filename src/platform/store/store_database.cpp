@@ -83,15 +83,17 @@ FileCheck checkStoreFile(sqlite3* db) {
 }  // namespace
 
 bool sqliteErrorBlamesFile(int code) {
+  // Only what SQLite found in the file's bytes is the file's fault. Permissions, locks, a full
+  // disk, I/O errors and lack of memory say nothing about it: the save may be fine.
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_ERROR:  // SQL that fits this store's schema fails on the file's tables
       return true;
+    default:
+      return false;
   }
 }
 
@@ -101,7 +103,11 @@ StoreDatabaseOpen openStoreDatabase(const std::string& path) {
   // be moved aside exactly as it was found.
   std::optional<StoreSchemaState> schema;
   std::error_code ignored;
-  if (std::filesystem::exists(path, ignored)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return openFailure("cannot open: not a regular file", true);
+  }
+  if (std::filesystem::exists(status)) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     SqliteDb probe(raw);
@@ -124,7 +130,9 @@ StoreDatabaseOpen openStoreDatabase(const std::string& path) {
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return openFailure("cannot open: the file is read-only (check its permissions)", true);
+    StoreDatabaseOpen result = openFailure("the file is read-only (check its permissions)", false);
+    result.readOnly = true;
+    return result;
   }
   if (!schema) {
     FileCheck check = checkStoreFile(db.get());

@@ -12,10 +12,12 @@ namespace rh {
 struct StoreDatabaseOpen {
   SqliteDb db;          // null on failure
   std::string problem;  // why it failed, for the log
-  // True when the file itself is unusable (not a database, damaged, wrong schema, cannot be
-  // opened), so moving it aside and starting fresh may help. False for passing conditions such
-  // as another process holding a lock, a full disk or lack of memory: the file may be fine.
+  // True when the file itself is unusable (not a database, damaged, wrong schema, not a
+  // regular file), so moving it aside and starting fresh may help. False for conditions such
+  // as permissions, another process holding a lock, a full disk, an I/O error or lack of
+  // memory: the file may be fine, and it is left as it is.
   bool fileAtFault = false;
+  bool readOnly = false;  // the file is intact but cannot be written (permissions, mount)
 };
 
 StoreDatabaseOpen openStoreDatabase(const std::string& path);

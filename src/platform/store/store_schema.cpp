@@ -1,5 +1,6 @@
 #include "platform/store/store_schema.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,27 @@ int describeColumnMismatch(sqlite3* db, std::string& mismatch) {
   if (rc != SQLITE_DONE) return rc;
   if (index != std::size(kExpectedColumns)) mismatch = "table kv is missing columns";
   return SQLITE_OK;
+}
+
+// The whole text as a decimal int in 32-bit range (no spaces, no fraction).
+std::optional<std::int32_t> intFromText(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+  return value;
+}
+
+// The whole text as a finite number within float range.
+std::optional<float> floatFromText(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<float>(value);
 }
 
 }  // namespace
@@ -158,6 +180,16 @@ DecodedStoreRow decodeStoreRow(sqlite3_stmt* row) {
   int storage = sqlite3_column_type(row, 2);
   switch (*type) {
     case StoreValueType::Int: {
+      if (storage == SQLITE_TEXT) {
+        // A number typed in by hand as text ('6660'): take it, but say so.
+        const std::string text = columnText(row, 2);
+        if (std::optional<std::int32_t> number = intFromText(text)) {
+          decoded.value = *number;
+          decoded.note =
+              "the int is stored as the text '" + text + "'; read as " + std::to_string(*number);
+          break;
+        }
+      }
       if (storage != SQLITE_INTEGER) {
         decoded.skipReason = "int value is not an integer";
         break;
@@ -173,6 +205,14 @@ DecodedStoreRow decodeStoreRow(sqlite3_stmt* row) {
     }
     case StoreValueType::Float: {
       // Integers are accepted too: someone editing the file by hand may write 1 for 1.0.
+      if (storage == SQLITE_TEXT) {
+        const std::string text = columnText(row, 2);
+        if (std::optional<float> number = floatFromText(text)) {
+          decoded.value = *number;
+          decoded.note = "the float is stored as the text '" + text + "'; read as a number";
+          break;
+        }
+      }
       if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) {
         decoded.skipReason = "float value is not a number";
         break;

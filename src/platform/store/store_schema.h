@@ -48,6 +48,7 @@ struct DecodedStoreRow {
   std::string key;
   std::optional<StoreValue> value;
   std::string skipReason;
+  std::string note;  // a value read in spite of its form (a number written as text), for a warning
 };
 // Reads the current row of `SELECT key, type, value FROM kv`.
 DecodedStoreRow decodeStoreRow(sqlite3_stmt* row);

@@ -174,6 +174,89 @@ TEST_F(SqliteStoreFile, RowsThatCannotBeUsedAreSkippedWithAWarning) {
   }
 }
 
+TEST_F(SqliteStoreFile, NumbersWrittenAsTextAreReadWithAWarning) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+  }
+  struct TextRow {
+    const char* key;
+    const char* sql;  // the row's type and value
+    StoreValue expected;
+  };
+  const TextRow rows[] = {
+      {"PlayerTotalCash", "'int', '6660'", std::int32_t{6660}},
+      {"negative", "'int', '-12'", std::int32_t{-12}},
+      {"lowest", "'int', '-2147483648'", std::numeric_limits<std::int32_t>::min()},
+      {"Sensitivity", "'float', '0.75'", 0.75f},
+  };
+  std::string sql;
+  for (const TextRow& row : rows) {
+    sql += "INSERT INTO kv VALUES ('" + std::string(row.key) + "', " + row.sql + ");";
+  }
+  store_test::runRawSql(path, sql.c_str());
+
+  ScopedLogCapture log;
+  auto store = open();
+  ASSERT_TRUE(store);
+  for (const TextRow& row : rows) {
+    SCOPED_TRACE(row.key);
+    if (const auto* i = std::get_if<std::int32_t>(&row.expected)) {
+      EXPECT_EQ(store->getInt(row.key, 0), *i);
+    } else {
+      EXPECT_EQ(store->getFloat(row.key, 0.0f), std::get<float>(row.expected));
+    }
+    bool warned = false;
+    for (const auto& entry : log->entries()) {
+      warned |=
+          entry.level == LogLevel::Warning &&
+          entry.text.find("key '" + std::string(row.key) + "' in " + path) != std::string::npos &&
+          entry.text.find("stored as the text") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+  }
+}
+
+TEST_F(SqliteStoreFile, AnUnreadableValueIsKeptNotOverwrittenByADefault) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setInt("other", 1);
+    ASSERT_TRUE(store->save());
+  }
+  store_test::runRawSql(path,
+                        "INSERT INTO kv VALUES ('PlayerTotalCash', 'int', '66 60'),"
+                        "('Level0Stars', 'int', 4294967296), ('skin', 'colour', 'red')");
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("PlayerTotalCash", 0), 0) << "nothing to read: the default";
+    // What the game does with a counter it could not read: default plus what it earned.
+    store->setInt("PlayerTotalCash", 0 + 300);
+    store->setInt("Level0Stars", 3);
+    store->setString("skin", "blue");
+    store->deleteKey("skin");
+    store->setInt("other", 2);
+    ScopedLogCapture log;
+    ASSERT_TRUE(store->save());
+    EXPECT_TRUE(log->containsSubstring("key 'PlayerTotalCash' in " + path +
+                                       " holds a value the game cannot read; it is kept"));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string rows;
+  sqlite3_exec(
+      db, "SELECT key || '=' || type || ':' || value FROM kv ORDER BY key",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) += std::string(values[0]) + ";";
+        return 0;
+      },
+      &rows, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(rows,
+            "Level0Stars=int:4294967296;PlayerTotalCash=int:66 60;other=int:2;skin=colour:red;");
+}
+
 TEST_F(SqliteStoreFile, SaveBlockedByAnotherWriterFailsAndIsRetried) {
   auto store = open();
   ASSERT_TRUE(store);

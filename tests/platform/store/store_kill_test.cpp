@@ -21,11 +21,16 @@
 namespace rh {
 namespace {
 
+enum class SaveMode { Immediate, WriterThread };
+
 // Saves counter values forever, each save changing every key, then reports the value on `out`.
-[[noreturn]] void runWriter(const std::string& path, int out) {
+// On the writer thread each round is a frame, and the value is reported after every fifth
+// frame's flush: what a flush returned true for must survive.
+[[noreturn]] void runWriter(const std::string& path, int out, SaveMode mode) {
   SqliteKeyValueStore::OpenResult opened = SqliteKeyValueStore::open(path);
   if (!opened.store) _exit(2);
   SqliteKeyValueStore& store = *opened.store;
+  if (mode == SaveMode::WriterThread) store.saveOnWriterThread();
   std::int32_t i = store.getInt("a", 0);
   for (;;) {
     ++i;
@@ -39,6 +44,11 @@ namespace {
       store.deleteKey("odd");
     }
     if (!store.save()) _exit(3);
+    if (mode == SaveMode::WriterThread) {
+      store.endFrame();
+      if (i % 5 != 0) continue;
+      if (!store.flush()) _exit(3);
+    }
     if (write(out, &i, sizeof i) != sizeof i) _exit(4);
   }
 }
@@ -51,7 +61,10 @@ std::optional<std::int32_t> lastReported(int in) {
   return last;
 }
 
-TEST(SqliteStoreKill, KilledWriterLeavesExactlyALastCompletedSave) {
+class SqliteStoreKill : public ::testing::TestWithParam<SaveMode> {};
+
+TEST_P(SqliteStoreKill, KilledWriterLeavesExactlyALastCompletedSave) {
+  const SaveMode mode = GetParam();
   store_test::TempDir dir;
   const std::string path = dir.file("store.db");
   const unsigned seed = std::random_device{}();
@@ -69,7 +82,7 @@ TEST(SqliteStoreKill, KilledWriterLeavesExactlyALastCompletedSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeEnds[0]);
-      runWriter(path, pipeEnds[1]);
+      runWriter(path, pipeEnds[1], mode);
     }
     close(pipeEnds[1]);
     std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(random)));
@@ -95,14 +108,26 @@ TEST(SqliteStoreKill, KilledWriterLeavesExactlyALastCompletedSave) {
     if (store.has("odd")) {
       EXPECT_EQ(store.getFloat("odd", 0.0f), static_cast<float>(a));
     }
-    // The save after the last report may have committed just before the kill.
+    // The save after the last report may have committed just before the kill; on the writer
+    // thread, so may the frames after the last flush.
     const std::int32_t lastDone = reported.value_or(previous);
-    EXPECT_TRUE(a == lastDone || a == lastDone + 1)
-        << "stored " << a << ", last reported save " << lastDone;
+    if (mode == SaveMode::Immediate) {
+      EXPECT_TRUE(a == lastDone || a == lastDone + 1)
+          << "stored " << a << ", last reported save " << lastDone;
+    } else {
+      EXPECT_GE(a, lastDone) << "a flushed save was lost";
+    }
     previous = a;
   }
   EXPECT_GT(previous, kIterations / 4) << "the writers hardly ever completed a save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SqliteStoreKill,
+                         ::testing::Values(SaveMode::Immediate, SaveMode::WriterThread),
+                         [](const auto& info) {
+                           return info.param == SaveMode::Immediate ? "SavingAtOnce"
+                                                                    : "SavingOnAWriterThread";
+                         });
 
 }  // namespace
 }  // namespace rh
