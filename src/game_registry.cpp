@@ -22,15 +22,16 @@
 #include "level/openworld_level.h"
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
+#include "player/register.h"
 #include "ui/generic_popup.h"
 #include "ui/rate_us_popup.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
 #include "world/chunked_prop.h"
 #include "world/controls_on.h"
-#include "world/destroy_after.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
+#include "world/destroy_after.h"
 #include "world/exploding_object.h"
 #include "world/fracturing_object.h"
 #include "world/kill_volume.h"
@@ -48,6 +49,7 @@ namespace rh {
 
 // Every game component type is named here so scene files can use it.
 void registerGameComponents() {
+  game::registerPlayerComponents();
   ComponentRegistry::add<game::AdsManager>("AdsManager");
   ComponentRegistry::add<game::DelayAdsDisplayer>("DelayAdsDisplayer");
   ComponentRegistry::add<game::MainThreadHandleWork>("MainThreadHandleWork");

@@ -1,13 +1,14 @@
 #include "platform/platform_components.h"
 
 #include "platform/appearance/register.h"
+#include "platform/character/register.h"
 #include "platform/cloud/register.h"
 #include "platform/house/register.h"
-#include "platform/character/register.h"
 #include "platform/input/register.h"
 #include "platform/media/register.h"
 #include "platform/physics/register.h"
 #include "platform/ui/register.h"
+#include "platform/weapons/register.h"
 
 namespace rh {
 
@@ -21,6 +22,7 @@ void registerPlatformComponents() {
     registerHouseComponents();
     registerCloudComponents();
     registerAppearanceComponents();
+    registerWeaponsComponents();
     return true;
   }();
   (void)once;
