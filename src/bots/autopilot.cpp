@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "bots/autopilot_support.h"
+#include "bots/line_of_fire.h"
+#include "bots/menu_pilot.h"
+#include "bots/range_pilot.h"
+#include "bots/walk_probe.h"
 #include "level/level.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
@@ -23,10 +28,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_scripting.h"
-#include "bots/autopilot_support.h"
-#include "bots/line_of_fire.h"
-#include "bots/menu_pilot.h"
-#include "bots/walk_probe.h"
 #include "ui/generic_popup.h"
 
 namespace game {
@@ -89,6 +90,7 @@ bool installAutopilot(rh::Engine& engine, const std::string& planText) {
   }
   MenuPilot::install(engine).setPlan(plan);
   Autopilot::install(engine).setPlan(plan);
+  RangePilot::install(engine);
   if (!planText.empty()) rh::Log::info("Autopilot: plan " + describePlan(plan));
   return true;
 }

@@ -36,6 +36,7 @@ MainUIController::MainUIController() {
   defineOperation("OnClickBack", &MainUIController::OnClickBack);
   defineOperation("loadingOn", &MainUIController::loadingOn);
   defineOperation("OnClickPlayRazehold", &MainUIController::OnClickPlayRazehold);
+  defineOperation("OnClickTraining", &MainUIController::OnClickTraining);
   defineOperation("FreeCash", &MainUIController::FreeCash);
   defineOperation("FreeCashNo", &MainUIController::FreeCashNo);
   defineOperation("FreeCashYes", &MainUIController::FreeCashYes);
@@ -75,6 +76,7 @@ void MainUIController::describe(rh::FieldTable<MainUIController>& f) {
   f.field("FireParticles", &MainUIController::FireParticles);
   f.field("loading", &MainUIController::loading);
   f.field("LoadingRazehold", &MainUIController::LoadingRazehold);
+  f.field("LoadingRange", &MainUIController::LoadingRange);
   f.field("FreeCashDialoge", &MainUIController::FreeCashDialoge);
   f.field("videoNotAvailble", &MainUIController::videoNotAvailble);
   f.field("quitDialog", &MainUIController::quitDialog);
@@ -187,6 +189,10 @@ void MainUIController::OnClickPlayRazehold() {
   setShown(LoadingRazehold, true);
   // This road shows the interstitial whatever "IsFirstTime" reads.
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowAds(false);
+}
+
+void MainUIController::OnClickTraining() {
+  setShown(LoadingRange, true);
 }
 
 // ---- Settings ----

@@ -58,6 +58,7 @@ class MainUIController : public rh::Component {
   // Loading screens: the campaign scene and the open-world scene.
   rh::ObjectRef loading;
   rh::ObjectRef LoadingRazehold;
+  rh::ObjectRef LoadingRange;  // the training range's loading screen
   // Dialogs.
   rh::ObjectRef FreeCashDialoge;
   rh::ObjectRef videoNotAvailble;
@@ -93,6 +94,8 @@ class MainUIController : public rh::Component {
   void OnClickBack();
   void loadingOn();  // the level buttons' way into the campaign
   void OnClickPlayRazehold();
+  // The TRAINING button: the training range, straight away (no advert on this road).
+  void OnClickTraining();
 
   // ---- Free cash ----
   void FreeCash();

@@ -39,7 +39,7 @@ void describeBoltRifle(rh::FieldTable<T>& f) {
 }  // namespace
 
 void BoltRifle::fire() {
-  if (clipsBusy()) return;
+  if (clipsBusy() || shotCycle_) return;
   kickBack();
   if (rh::CameraRecoil* r = cameracontroller.get()) r->recoil(recoil);
   startSequence(flashthemuzzle());
@@ -50,11 +50,13 @@ void BoltRifle::fire() {
 }
 
 rh::Sequence BoltRifle::setFire() {
+  shotCycle_ = true;
   shotSound(fireAudioSource.get(), 0.9f, 1.0f);
   if (rh::ClipPlayer* clips = myanimation.get()) clips->playAtSpeed(fireAnim, fireAnimSpeed);
   currentammo -= 1;
   co_await rh::wait(clipLength(fireAnim));
   if (currentammo <= 0) {
+    shotCycle_ = false;
     reload();
     co_return;
   }
@@ -62,6 +64,7 @@ rh::Sequence BoltRifle::setFire() {
   if (rh::ClipPlayer* clips = myanimation.get()) clips->play(boltactionAnim);
   startSequence(ejectshell(shellejectdelay));
   co_await rh::wait(clipLength(boltactionAnim));
+  shotCycle_ = false;
 }
 
 float BoltRifle::startInsertion(const std::string& clip,

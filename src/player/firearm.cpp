@@ -59,6 +59,7 @@ void Firearm::configureFirer() {
 }
 
 void Firearm::onstart() {
+  shotCycle_ = false;  // a cycle cut short when the weapon was hidden
   if (rh::AudioSource* a = myAudioSource.get()) a->stop();
   if (rh::AudioSource* a = fireAudioSource.get()) a->stop();
   configureFirer();

@@ -160,6 +160,10 @@ class Firearm : public rh::Component {
   int shotsFired_ = 0;
   int casesEjected_ = 0;
   bool rigSequence_ = false;  // a grenade or melee sequence has the weapon retracted
+  // A shot's sequence (shot clip, then bolt or pump) is under way. The sequence waits each clip's
+  // length at speed 1 while the shot clip plays faster, so the clip alone would leave a moment
+  // in which a second shot could go off before the bolt; the shot holds until its cycle ends.
+  bool shotCycle_ = false;
 };
 
 template <class T>

@@ -6,6 +6,7 @@
 #include "player/magazine_guns.h"
 #include "player/melee_and_thrown.h"
 #include "player/player_controller.h"
+#include "player/range_report.h"
 #include "player/trenchgun.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void registerPlayerComponents() {
   rh::ComponentRegistry::add<shovel>("shovel");
   rh::ComponentRegistry::add<thrower>("thrower");
   rh::ComponentRegistry::add<LadderVolume>("LadderVolume");
+  rh::ComponentRegistry::add<RangeReport>("RangeReport");
 }
 
 }  // namespace game

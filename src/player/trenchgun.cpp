@@ -39,6 +39,7 @@ void trenchgun::describe(rh::FieldTable<trenchgun>& f) {
 }
 
 void trenchgun::onstart() {
+  shotCycle_ = false;
   showObject(handshell, false);
   if (rh::AudioSource* a = myAudioSource.get()) a->stop();
   if (rh::AudioSource* a = fireAudioSource.get()) a->stop();
@@ -77,7 +78,7 @@ void trenchgun::markerStep() {
 }
 
 void trenchgun::fire() {
-  if (clipsBusy()) return;
+  if (clipsBusy() || shotCycle_) return;
   kickBack();
   if (rh::CameraRecoil* r = cameracontroller.get()) r->recoil(recoil);
   startSequence(setfire());
@@ -85,6 +86,7 @@ void trenchgun::fire() {
 }
 
 rh::Sequence trenchgun::setfire() {
+  shotCycle_ = true;
   const bool last = currentammo <= 1;
   if (currentammo <= 0) reload();
   startSequence(flashthemuzzle());
@@ -94,11 +96,15 @@ rh::Sequence trenchgun::setfire() {
   if (rh::ClipPlayer* clips = myanimation.get()) clips->play(fireAnim);
   currentammo -= 1;
   co_await rh::wait(clipLength(fireAnim));
-  if (last) co_return;
+  if (last) {
+    shotCycle_ = false;
+    co_return;
+  }
   playOn(myAudioSource.get(), pumpSound);
   if (rh::ClipPlayer* clips = myanimation.get()) clips->play(pumpAnim);
   startSequence(ejectshell(shellejectdelay));
   co_await rh::wait(clipLength(pumpAnim));
+  shotCycle_ = false;
 }
 
 void trenchgun::reload() {

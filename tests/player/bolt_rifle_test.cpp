@@ -112,12 +112,14 @@ TEST_F(BoltRifles, EachShotIsTheShotClipThenTheBoltWithItsCase) {
   equip(rig, {w});
   run(0.6);
   hold("Fire1");
-  run(0.3 + 0.5 + 0.05);  // one shot and one bolt, and just into the next shot
+  // Shots at 0, 0.8 and 1.6 s: each the shot clip's 0.3 s (played faster, waited in full) and
+  // the bolt's 0.5 s.
+  run(2.0);
   letGo("Fire1");
-  EXPECT_EQ(w->shotsFired(), 2) << "the rate of fire is the shot and bolt clips";
+  EXPECT_EQ(w->shotsFired(), 3) << "the rate of fire is the shot and bolt clips";
   run(1.0);
-  EXPECT_EQ(w->currentammo, 3);
-  EXPECT_EQ(w->casesEjected(), 2);
+  EXPECT_EQ(w->currentammo, 2);
+  EXPECT_EQ(w->casesEjected(), 3);
 }
 
 TEST_F(BoltRifles, SpringfieldEmptiedThrowsOutTheCaseThenLoadsToFullAndCloses) {

@@ -34,6 +34,7 @@
 #include "player/melee_and_thrown.h"
 #include "player/player_controller.h"
 #include "player/trenchgun.h"
+#include "support/temp_assets.h"
 
 namespace game::rig_test {
 
@@ -81,6 +82,16 @@ class RigScene : public ::testing::Test {
  protected:
   RigScene() { rh::PhysicsWorld::of(engine); }
 
+  // A template the code under test copies: written to the test's own assets and loaded (parked,
+  // never live itself), as scene files name them.
+  rh::SceneObject& addTemplate(const std::string& name, const std::string& components = "[]") {
+    assets.writeFile("templates/" + name + ".json",
+                     R"({"object": {"name": ")" + name + R"(", "components": )" + components + "}}");
+    rh::SceneObject* t = engine.loadTemplate("templates/" + name);
+    EXPECT_NE(t, nullptr) << name;
+    return *t;
+  }
+
   static std::shared_ptr<rh::AudioClip> sound(const std::string& name, float seconds = 0.2f) {
     return rh::AudioClip::silent(name, seconds);
   }
@@ -93,12 +104,6 @@ class RigScene : public ::testing::Test {
   }
   rh::SceneObject& addFloor() { return addBox("Floor", {0, -0.5f, 0}, {80, 1, 80}); }
 
-  // An inactive template copy source: a parked object the code instantiates.
-  rh::SceneObject& addTemplate(const std::string& name) {
-    rh::SceneObject& o = engine.createObject(name);
-    o.setActive(false);
-    return o;
-  }
 
   // `feet` is where the capsule stands.
   Rig addRig(glm::vec3 feet = {0, 0, 0}) {
@@ -128,10 +133,8 @@ class RigScene : public ::testing::Test {
     r.firer = r.firerObject->addComponent<rh::RaycastFirer>();
     r.firer->mask = kShotMask;
 
-    r.grenadeTemplate = &addTemplate("GrenadeTemplate");
-    r.grenadeTemplate->addComponent<rh::SphereCollider>()->setRadius(0.05f);
-    r.grenadeTemplate->addComponent<rh::Rigidbody>()->setMass(0.5f);
-    r.grenadeTemplate->addComponent<rh::Grenade>()->fuse = 2.0f;
+    r.grenadeTemplate = &addTemplate("GrenadeTemplate", R"([{"type": "SphereCollider", "fields": {"radius": 0.05}},
+        {"type": "Rigidbody", "fields": {"mass": 0.5}}, {"type": "Grenade", "fields": {"fuse": 2}}])");
 
     r.thrower = &engine.createObject("GrenadeThrower", r.camera);
     rh::ClipPlayer* throwClips = r.thrower->addComponent<rh::ClipPlayer>();
@@ -155,9 +158,8 @@ class RigScene : public ::testing::Test {
     r.marker = &engine.createObject("AimMarker");
     r.selector->aimMarker = r.marker;
 
-    r.shellTemplate = &addTemplate("ShellTemplate");
-    r.shellTemplate->addComponent<rh::BoxCollider>()->setSize({0.01f, 0.01f, 0.04f});
-    r.shellTemplate->addComponent<rh::Rigidbody>();
+    r.shellTemplate = &addTemplate("ShellTemplate", R"([{"type": "BoxCollider", "fields": {"size": [0.01, 0.01, 0.04]}},
+        {"type": "Rigidbody"}])");
     r.shellPos = &engine.createObject("ShellPos", r.camera);
     r.shellPos->transform().setLocalPosition({0.2f, -0.1f, 0.4f});
 
@@ -227,7 +229,8 @@ class RigScene : public ::testing::Test {
     engine.frame(kDt);
   }
 
-  rh::Engine engine;
+  test_support::TempAssetsDir assets;
+  rh::Engine engine{assets.dir()};
 };
 
 // The clips every bolt rifle of the tests has, with lengths in seconds.

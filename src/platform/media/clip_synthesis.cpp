@@ -36,6 +36,12 @@ constexpr std::array kRecipes{
                0.0f, {0, 0, 0, 0}, 0.0f},
     ClipRecipe{"footstep",  0.18f, 0.9f, 28.0f, 700.0f, 0.3f, 95.0f, 70.0f, 35.0f, 1, 0.0f,
                0.0f, {0, 0, 0, 0}, 0.0f},
+    // A rifle bolt worked back and forth: two short metallic clacks.
+    ClipRecipe{"bolt",      0.35f, 0.6f, 40.0f, 4000.0f, 0.4f, 900.0f, 600.0f, 30.0f, 2, 0.0f,
+               0.6f, {1800.0f, 2650.0f, 3900.0f, 0}, 25.0f},
+    // A cartridge or magazine pushed home: a dull knock with a little ring.
+    ClipRecipe{"reload",    0.30f, 0.7f, 30.0f, 1800.0f, 0.3f, 300.0f, 220.0f, 25.0f, 1, 0.0f,
+               0.4f, {1200.0f, 1900.0f, 0, 0}, 20.0f},
 };
 // clang-format on
 
