@@ -306,6 +306,7 @@ def player():
                         children=ws + rig_objects())])
     head = group("Head", position=(0, 1.6, 0), oid="Head", components=[{"type": "Animator", "fields": {
         "states": ["Idle"], "parameters": [{"name": "jump", "type": "Bool"}, {"name": "grounded", "type": "Bool"}, {"name": "speed", "type": "Float"}]}}])
+    camera["tag"] = "MainCamera"
     names = ["Kar98", "Springfield", "TrenchGun", "MG42", "Akimbo", "Panzershreck", "Shovel"]
     ws[0]["active"] = True
     return {"name": "playerController", "id": "playerController", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, -3],
@@ -402,7 +403,6 @@ def world():
         mesh("Leg3", "Cube", "gameplay/Wood", position=(-1.4, 3, 1.4), scale=(0.3, 6, 0.3), collider=True),
         mesh("Leg4", "Cube", "gameplay/Wood", position=(1.4, 3, 1.4), scale=(0.3, 6, 0.3), collider=True),
         mesh("Platform", "Cube", "gameplay/PaleWood", position=(0, 6.1, 0), scale=(3.2, 0.2, 3.2), collider=True),
-        mesh("Rail", "Cube", "gameplay/Wood", position=(0, 6.7, 1.55), scale=(3.2, 0.1, 0.1), collider=True),
         group("Ladder", position=(0.6, 0, -1.75), children=[
             mesh("RailL", "Cube", "gameplay/Wood", position=(-0.3, 3.2, 0), scale=(0.06, 6.4, 0.06)),
             mesh("RailR", "Cube", "gameplay/Wood", position=(0.3, 3.2, 0), scale=(0.06, 6.4, 0.06))] +

@@ -205,7 +205,7 @@ void RangePilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
       if (!f || f->currentammo > 0) return;
       letGo("Fire1");
       say("fired a magazine of " + w->name() + " (" + rh::formatInt(f->shotsFired()) + " shots, " +
-          ammoText() + ")");
+          rh::formatInt(f->currentammo) + " / " + rh::formatInt(f->ammo) + ")");
       go(Step::Reload, now);
       break;
     }

@@ -214,5 +214,25 @@ TEST_F(PlayerController, DeathReplacesThePlayerWithTheDeadTemplate) {
   EXPECT_NE(engine.find("DeadPlayer"), nullptr);
 }
 
+TEST_F(PlayerController, TheLadderVolumeCarriesThePlayerUpAndHidesTheWeapons) {
+  rh::SceneObject& ladder = engine.createObject("Ladder");
+  ladder.transform().setPosition({0, 3, 0.6f});  // the rungs ahead, along +z
+  auto* box = ladder.addComponent<rh::BoxCollider>();
+  box->setSize({1.2f, 6, 1.2f});
+  box->setTrigger(true);
+  ladder.addComponent<LadderVolume>();
+  run(2.0);  // past the jump interval that follows the first airborne frames
+  ASSERT_TRUE(pc->climbladder);
+  input().setAxis("Vertical", 1);
+  hold("Jump");
+  run(0.3);
+  letGo("Jump");
+  run(0.7);
+  EXPECT_TRUE(rig.selector->hideWeapons);
+  EXPECT_TRUE(rig.rotation->climbing);
+  EXPECT_GT(rig.player->transform().position().y, 1.2f) << "2 m/s up the ladder";
+  input().setAxis("Vertical", 0);
+}
+
 }  // namespace
 }  // namespace game::rig_test
