@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/store/sqlite_key_value_store.h"
 #include "platform/store/store_change_set.h"
@@ -114,6 +117,29 @@ TEST_F(WriterThreadStore, DestroyingTheStoreCommitsWhatWasSaved) {
   store->setString("no save asked", "1");
   store.reset();
   EXPECT_EQ(onDisk(path, "no save asked"), "") << "writes without a save are dropped, as ever";
+}
+
+// The engine drives the writer: the end of a frame hands the frame's saves over (the writer
+// commits them without anyone waiting), and pausing the application waits for the disk.
+TEST_F(WriterThreadStore, TheEngineHandsOverAtTheFrameEndAndFlushesOnPause) {
+  SqliteKeyValueStore* raw = store.get();
+  Engine engine;
+  engine.setStore(std::move(store));
+
+  raw->setString("at frame end", "1");
+  raw->save();
+  engine.frame(1.0 / 60.0);
+  bool committed = false;
+  for (int i = 0; i < 500 && !committed; ++i) {
+    committed = onDisk(path, "at frame end") == "1";
+    if (!committed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(committed) << "the frame's save never reached the file";
+
+  raw->setString("before pause", "1");
+  raw->save();
+  engine.setAppPaused(true);
+  EXPECT_EQ(onDisk(path, "before pause"), "1") << "a pause must leave nothing in flight";
 }
 
 TEST(StoreChangeSet, AbsorbingANewerSetEqualsCommittingBothInOrder) {
