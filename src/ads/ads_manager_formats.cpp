@@ -77,6 +77,10 @@ void AdsManager::LoadInterstitial() {
 }
 
 void AdsManager::ShowAds(bool showDelayPopup) {
+  if (network().shownAd()) {
+    rh::Log::warning("AdsManager: an advert is on screen; the interstitial is not shown");
+    return;
+  }
   if (!network().isInterstitialReady(interstitialAdUnitId)) {
     LoadInterstitial();
     LogEvent("Add_Miss_Interstitial");
@@ -148,6 +152,13 @@ bool AdsManager::IsRewardedAd() {
 }
 
 bool AdsManager::ShowRewardedAd(const std::string& _rewardType, int _reward) {
+  // The advert on screen keeps the reward it was shown for: a request now is refused before it
+  // can touch the stored kind and amount.
+  if (network().shownAd()) {
+    rh::Log::warning("AdsManager: an advert is on screen; the rewarded advert for \"" +
+                     _rewardType + "\" is refused");
+    return false;
+  }
   // Stored first, whether or not an advert can be shown.
   rewardType = _rewardType;
   reward = _reward;

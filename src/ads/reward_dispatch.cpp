@@ -99,6 +99,12 @@ void grantSprint() {
 void grantContinue() {
   UIController* hud = hudFor("continue");
   if (!hud) return;
+  // A level that has ended (lost another way, or won) is not revived: the revive would leave it
+  // frozen behind its own end.
+  if (hud->levelEnd() != UIController::LevelEnd::None) {
+    rh::Log::warning("RewardedAd: \"continue\" after the level ended; nothing is revived");
+    return;
+  }
   rh::Log::info("Continue_reward");
   hud->IsContinued = true;
   hud->ContinueTimerBool = false;  // ends the continue countdown
@@ -116,8 +122,28 @@ void grantContinue() {
 }
 
 void grantDouble() {
-  UIController* hud = hudFor("Double");
-  if (!hud) return;
+  UIController* hud = UIController::instence.get();
+  if (!hud) {
+    // Earned while its screen went away: the cash still goes to the saved progress.
+    if (UIController::unpaidDoubleReward > 0) {
+      const int unpaid = UIController::unpaidDoubleReward;
+      UIController::unpaidDoubleReward = 0;
+      PrefsManager::setTotalCash(unpaid);
+      rh::Log::info("RewardedAd: \"Double\" without the in-level HUD; " + std::to_string(unpaid) +
+                    " cash added to the saved progress");
+    } else {
+      warnNoScreen("Double", "the in-level HUD");
+    }
+    return;
+  }
+  if (hud->doubleRewardPaid) {
+    rh::Log::warning("RewardedAd: \"Double\" again for the same level; it was paid already");
+    setShown(hud->DoubleRewardButton, false);
+    return;
+  }
+  hud->doubleRewardPaid = true;
+  UIController::unpaidDoubleReward = 0;
+  setShown(hud->DoubleRewardButton, false);
   // The level end has paid the total once already; this pays it again.
   const std::int64_t total =
       std::int64_t{hud->levelReward} + hud->headShotReward + hud->savedFriendlyReward;

@@ -111,7 +111,10 @@ void MainUIController::onEnabled() {
   setShown(gunSelection, false);
   setShown(levelsSelection, false);
   rh::KeyValueStore& store = engine().store();
-  if (!store.has(kSettingsKey)) store.setInt(kSettingsKey, kDefaultSettings);
+  if (!store.has(kSettingsKey)) {
+    store.setInt(kSettingsKey, kDefaultSettings);
+    store.save();
+  }
   applySettings(store.getInt(kSettingsKey, kDefaultSettings));
 }
 
@@ -198,7 +201,9 @@ void MainUIController::OnClickTraining() {
 // ---- Settings ----
 
 void MainUIController::OnChangeSettings(int SettingsNumber) {
-  engine().store().setInt(kSettingsKey, SettingsNumber);
+  rh::KeyValueStore& store = engine().store();
+  store.setInt(kSettingsKey, SettingsNumber);
+  store.save();  // saved at once, like every progress write
   applySettings(SettingsNumber);
 }
 

@@ -37,13 +37,15 @@ void LevelsController::applyStarRule() {
 }
 
 // The tick that finds 1 shows 0; the next one, a second later, loses the level.
+// A level that has ended either way keeps its ending: the flags are checked before the
+// friendly-kill test, so stars lost after a win cannot turn it into a game over.
 void LevelsController::levelsCountDownTime() {
+  if (isLevelComplete || isGameOver) return;  // the clock stays where it is
   if (levelsStar <= 0) {
     if (UIController* h = hud("show the game-over screen")) h->GameOver(kFriendlyKilledText);
     isGameOver = true;
     return;
   }
-  if (isLevelComplete || isGameOver) return;  // the clock stays where it is
   if (levelsTime >= 1) {
     applyStarRule();
     levelsTime -= 1;
@@ -94,7 +96,13 @@ void LevelsController::checkIsLevelComplete() {
   wavesEnemy = next.levelsProp;
 }
 
+// The first ending wins: a level already lost is not completed (nor paid) as well.
 void LevelsController::LevelComplete() {
+  if (isGameOver || isLevelComplete) {
+    rh::Log::info(std::string("LevelsController: the level has already ") +
+                  (isGameOver ? "been lost" : "been completed") + "; this completion is ignored");
+    return;
+  }
   isLevelComplete = true;
   callLater("setLevelComplete", kCompleteDelay);
 }
@@ -107,7 +115,14 @@ void LevelsController::LevelFaild() {
   LevelFaild(kFailDelay);
 }
 
+// The first ending wins: a completed level is not lost as well, and a lost one shows its
+// game-over screen once.
 void LevelsController::LevelFaild(float delay) {
+  if (isGameOver || isLevelComplete) {
+    rh::Log::info(std::string("LevelsController: the level has already ") +
+                  (isGameOver ? "been lost" : "been completed") + "; this failure is ignored");
+    return;
+  }
   isGameOver = true;
   callLater("setLevelFaild", delay);
 }

@@ -14,6 +14,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/image.h"
 #include "state/prefs_manager.h"
+#include "world/spawn_police.h"
 
 namespace game {
 namespace {
@@ -84,6 +85,9 @@ void LevelsController::onCreated() {
   if (ennviroment) ennviroment->setActive(true);
   if (pigeons) pigeons->setActive(true);
   instence = this;
+  // The police spawner counts the models it has shown per level; every level starts with none,
+  // however the last one was left (replay, next level or home).
+  SpawnPolice::resetPoliceModelCount();
   // Cleared before the selected gun and level are read, so a cleared store plays the first
   // level with the default gun.
   if (isClearStore) store.deleteAll();

@@ -138,6 +138,7 @@ void UIController::describe(rh::FieldTable<UIController>& f) {
   f.field("loading", &UIController::loading);
   f.field("timeUsedBeforeVideo", &UIController::timeUsedBeforeVideo);
   f.field("SprintRewardButton", &UIController::SprintRewardButton);
+  f.field("DoubleRewardButton", &UIController::DoubleRewardButton);
   f.field("ContinuePopUp", &UIController::ContinuePopUp);
   f.field("ContinueTimerText", &UIController::ContinueTimerText);
   f.field("ContinueTimerBool", &UIController::ContinueTimerBool);
@@ -197,7 +198,13 @@ void UIController::onFirstFrame() {
 void UIController::onFrame() {
   const LevelsController* controller = levelController();
   if (!controller) return;
-  showNumber(hudWaveText, controller->levelsWave + 1);
+  // After the last wave the controller's wave index has run one past the end.
+  int wave = controller->levelsWave + 1;
+  if (const Level* level = controller->currentLevel.get()) {
+    const int waves = static_cast<int>(level->levelsWave.size());
+    if (waves > 0 && wave > waves) wave = waves;
+  }
+  showNumber(hudWaveText, wave);
   showNumber(hudEnemyText, controller->wavesEnemy);
   showNumber(hudTimeText, controller->levelsTime);
 }

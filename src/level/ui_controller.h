@@ -99,6 +99,7 @@ class UIController : public rh::Component {
   rh::Ref<rh::Text> successText;   // its scene text is the prefix the cash total is appended to
   rh::ObjectRef loading;           // shown before a scene load
   rh::ObjectRef SprintRewardButton;
+  rh::ObjectRef DoubleRewardButton;  // on the level-complete screen; gone once the double is paid
   rh::ObjectRef ContinuePopUp;
   rh::Ref<rh::Text> ContinueTimerText;
   std::vector<rh::ObjectRef> Neighbour;     // each carries an NpcAi whose canAttack is switched
@@ -112,6 +113,17 @@ class UIController : public rh::Component {
   int levelReward = 0;
   int headShotReward = 0;
   int savedFriendlyReward = 0;
+  bool doubleRewardPaid = false;  // one double per level completion
+  // The cash of the last completed level while its double has not been paid. It outlives the
+  // HUD, so a double earned by an advert that ends after its screen is gone is still paid.
+  inline static int unpaidDoubleReward = 0;
+
+  // How this HUD's level ended. The first ending wins: a lost level is not completed too, nor a
+  // completed one lost.
+  enum class LevelEnd { None, Lost, Completed };
+  LevelEnd levelEnd() const { return levelEnd_; }
+  // The index of the level completed in this scene (-1 before), which a replay plays again.
+  int completedLevel() const { return completedLevel_; }
   // Gun panel of the open-world scene (see ui_gun_panel.cpp): one image per weapon step plus
   // one, indexed like the open-world weapon list, and one held-weapon marker per step.
   std::vector<rh::Ref<rh::Image>> GunsImages;
@@ -227,9 +239,14 @@ class UIController : public rh::Component {
   void setNeighboursActive(bool active);
   void logLevelFailed();
   void payAndSaveLevel(LevelsController& controller);
+  // Closes the continue offer (and its countdown) when the level ends another way.
+  void closeContinueOffer();
   itemInfo* findItem(ItemId itemId);
   void setRowCount(const itemInfo& entry);
   void showFinishedRow(const itemInfo& entry);
+
+  LevelEnd levelEnd_ = LevelEnd::None;
+  int completedLevel_ = -1;
 };
 
 }  // namespace game

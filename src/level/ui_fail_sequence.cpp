@@ -20,6 +20,7 @@ rh::Sequence UIController::failCutscene() {
   // time) and the player can neither move nor shoot props while the cut-scene plays. With the
   // level marked lost first, the player's death does not bring a game-over screen of its own.
   if (levelController()) LevelsController::isGameOver = true;
+  if (levelEnd_ == LevelEnd::None) levelEnd_ = LevelEnd::Lost;
   if (rh::PlayerCharacter* p = playerCharacter()) p->die();
 
   GUIOff();

@@ -35,12 +35,30 @@ void setText(const rh::Ref<rh::Text>& text, std::string value) {
 // The reason ("You Need To Be More Fast", ...) goes into the screen's message text when the
 // scene gives it one.
 void UIController::GameOver(std::string_view message) {
+  // The first ending wins: a completed level is not lost as well.
+  if (levelEnd_ == LevelEnd::Completed) {
+    rh::Log::info("GameOver: " + std::string(message) +
+                  " ignored; the level has already been completed");
+    return;
+  }
+  levelEnd_ = LevelEnd::Lost;
   rh::Log::info("GameOver: " + std::string(message));
+  closeContinueOffer();
   if (rh::Text* text = gameOverMessage.get()) text->text = message;
   playOnce(source, failureSound);
   if (gameOverDialog) gameOverDialog->setActive(true);
   logLevelFailed();
   callLater("timeZero", kLevelEndFreezeDelay);
+}
+
+// A level lost or won while the continue offer is open cannot be continued any more: the
+// offer goes, and its countdown ends without the fail cut-scene.
+void UIController::closeContinueOffer() {
+  ContinueTimerBool = false;
+  if (rh::SceneObject* offer = ContinuePopUp.get(); offer && offer->activeSelf()) {
+    rh::Log::info("Continue offer closed: the level has ended");
+    offer->setActive(false);
+  }
 }
 
 void UIController::logLevelFailed() {
@@ -51,6 +69,13 @@ void UIController::logLevelFailed() {
 
 void UIController::LevelComplete() {
   if (engine().activeScene().name == kOpenWorldScene) return;
+  // The first ending wins: a lost level is not completed (nor paid) as well.
+  if (levelEnd_ == LevelEnd::Lost) {
+    rh::Log::info("LevelComplete ignored; the level has already been lost");
+    return;
+  }
+  levelEnd_ = LevelEnd::Completed;
+  closeContinueOffer();
   LevelsController* controller = levelController();
   rh::Log::info("LevelComplete" +
                 (controller ? ": " + std::to_string(controller->levelsStar) + " stars" : ""));
@@ -64,8 +89,11 @@ void UIController::LevelComplete() {
 
   if (levelCompleteDialog) levelCompleteDialog->setActive(true);
   if (AdsManager* ads = AdsManager::Instance()) {
-    // The level just made current: finishing the first level (index 0) logs Level_Complete_01.
-    ads->LogEvent(levelCompleteEvent(PrefsManager::getCurrentLevel()));
+    // The completed level counted from 1: finishing the first level (index 0) logs
+    // Level_Complete_01, and the last level logs its own number each time it is completed.
+    const int completed =
+        completedLevel_ >= 0 ? completedLevel_ : PrefsManager::getCurrentLevel() - 1;
+    ads->LogEvent(levelCompleteEvent(completed + 1));
   }
   if (RateUS_Popup* rating = RateUS_Popup::instance.get()) rating->CheckRateUS();
   callLater("timeZero", kLevelEndFreezeDelay);
@@ -82,8 +110,13 @@ void UIController::payAndSaveLevel(LevelsController& controller) {
   const int earned = levelReward + headShotReward + savedFriendlyReward;
   PrefsManager::setTotalCash(earned);
   rh::Log::info(std::to_string(earned));
+  // A new completion opens one double of its own.
+  doubleRewardPaid = false;
+  unpaidDoubleReward = earned;
+  if (rh::SceneObject* button = DoubleRewardButton.get()) button->setActive(true);
 
   const int c = PrefsManager::getCurrentLevel();
+  completedLevel_ = c;
   PrefsManager::setLevelCompleteStatus(c, PrefsManager::completed);
 
   // The clock counts up in a free-time level; a time trial used the level's time (plus what
@@ -102,6 +135,14 @@ void UIController::payAndSaveLevel(LevelsController& controller) {
   setText(CashText, std::to_string(earned));
   if (rh::Text* t = successText.get()) t->text += std::to_string(earned);
 
+  // The campaign ends with its last level: nothing past it is unlocked or made current, so
+  // the last level stays the one the campaign scene plays.
+  const int levelCount = static_cast<int>(controller.levels.size());
+  if (c + 1 >= levelCount) {
+    rh::Log::info("UIController: level " + std::to_string(c) +
+                  " is the campaign's last; no next level to unlock");
+    return;
+  }
   if (PrefsManager::getCurrentLevelStatus(c + 1) != PrefsManager::unLocked) {
     PrefsManager::setCurrentLevelStatus(c + 1, PrefsManager::unLocked);
   }
@@ -114,6 +155,7 @@ void UIController::OnVideoComplete() {
   engine().setTimeScale(1.0f);
   if (gameOverDialog) gameOverDialog->setActive(false);
   LevelsController::isGameOver = false;
+  if (levelEnd_ == LevelEnd::Lost) levelEnd_ = LevelEnd::None;  // playing again
   neighborAttackTrue();
   neighborsModelOn();
   LevelsController* controller = levelController();

@@ -9,6 +9,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
+#include "state/prefs_manager.h"
 #include "ui/generic_popup.h"
 #include "world/spawn_police.h"
 
@@ -45,6 +46,8 @@ void UIController::OnCLickReplay() {
   engine().setTimeScale(1.0f);
   show(loading, true);
   SpawnPolice::resetPoliceModelCount();
+  // A completed level has already made the next one current: replay means the one just played.
+  if (completedLevel_ >= 0) PrefsManager::setCurrentLevel(completedLevel_);
   loadReplacing(engine(),
                 engine().activeScene().name == kCampaignScene ? kCampaignScene : kOpenWorldScene);
 }
@@ -73,6 +76,10 @@ void UIController::OnCLickHome() {
 
 void UIController::OnDoubleReward() {
   playClick();
+  if (doubleRewardPaid) {  // one double per completion
+    show(DoubleRewardButton, false);
+    return;
+  }
   AdsManager* ads = AdsManager::Instance();
   if (ads && ads->IsRewardedAd()) {
     ads->ShowRewardedAd("Double", 0);

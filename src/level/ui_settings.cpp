@@ -33,6 +33,7 @@ void UIController::OnChangeSettings(int SettingsNumber) {
   playClick();
   rh::KeyValueStore& store = engine().store();
   store.setInt(kSettingsKey, SettingsNumber);
+  store.save();  // saved at once, like every progress write
   const int stored = store.getInt(kSettingsKey, SettingsNumber);
   const int quality = stored == 0 ? 0 : stored == 1 ? 1 : 2;
   setSize(LowText, quality == 0 ? kSelectedLabelSize : kLabelSize);
@@ -47,7 +48,9 @@ void UIController::OnChangeSensitivity(float value) {
                    " is not a number of 0 or more; ignored");
     return;
   }
-  engine().store().setFloat(kSensitivityKey, value);
+  rh::KeyValueStore& store = engine().store();
+  store.setFloat(kSensitivityKey, value);
+  store.save();  // saved at once, like every progress write
   applySensitivity(value);
 }
 

@@ -58,6 +58,7 @@ class RewardTest : public ::testing::Test {
 
   static void resetInstances() {
     UIController::instence = nullptr;
+    UIController::unpaidDoubleReward = 0;
     MainUIController::Instance = nullptr;
     WeaponSelection::instance = nullptr;
     OpenworldLevel::Instance = nullptr;

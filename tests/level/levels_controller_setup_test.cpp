@@ -10,6 +10,7 @@
 #include "platform/character/weapon_list.h"
 #include "platform/math/mathx.h"
 #include "platform/ui/image.h"
+#include "world/spawn_police.h"
 
 namespace game::level_test {
 namespace {
@@ -176,6 +177,18 @@ TEST_F(SetupTest, EnablingClearsBothEndFlags) {
   load();
   EXPECT_FALSE(LevelsController::isGameOver);
   EXPECT_FALSE(LevelsController::isLevelComplete);
+}
+
+// However the last level was left (next level, home or replay), the police spawner starts
+// every level with no models shown, so the new level gets its police.
+TEST_F(SetupTest, EveryLevelStartsWithNoPoliceShown) {
+  for (int shown : {1, 3}) {
+    SCOPED_TRACE(shown);
+    SpawnPolice::policeModelCount = shown;
+    returningPlayer(0);
+    load();
+    EXPECT_EQ(SpawnPolice::policeModelCount, 0);
+  }
 }
 
 }  // namespace

@@ -315,6 +315,8 @@ void AdNetwork::show(AdFormat format, std::string_view adUnitId) {
     return;
   }
   showing_ = {true, index, now(), false};
+  // The advert covers the game until it is hidden: game time, sound and the UI wait.
+  engine_.setCovered(true);
   queue(AdEventKind::Displayed, index);
   queue(AdEventKind::RevenuePaid, index);
 }
@@ -326,6 +328,7 @@ void AdNetwork::earnReward() {
 
 void AdNetwork::hideShownAd() {
   showing_.active = false;
+  engine_.setCovered(false);
   queue(AdEventKind::Hidden, showing_.unit);
 }
 

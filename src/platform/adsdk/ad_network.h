@@ -115,7 +115,8 @@ class AdNetwork : public EngineSystem {
   void load(AdFormat format, std::string_view adUnitId);
   bool isReady(AdFormat format, std::string_view adUnitId) const;
   // Displayed and RevenuePaid, then (as the viewer setting decides) RewardReceived and Hidden;
-  // or DisplayFailed. Showing uses up the loaded advert.
+  // or DisplayFailed. Showing uses up the loaded advert. From the show until the advert is
+  // hidden the engine is covered (Engine::setCovered): game time, sound and the UI wait.
   void show(AdFormat format, std::string_view adUnitId);
 
   void loadInterstitial(std::string_view id) { load(AdFormat::Interstitial, id); }

@@ -316,7 +316,8 @@ void Engine::runFrames(int count, double realDeltaSeconds) {
 void Engine::frame(double realDeltaSeconds) {
   if (!(realDeltaSeconds >= 0.0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0.0;
   time_.realFrameTime = realDeltaSeconds;
-  time_.frameTime = realDeltaSeconds * time_.timeScale;
+  // Game time stands still under a full-screen view that covers the game.
+  time_.frameTime = covered_ ? 0.0 : realDeltaSeconds * time_.timeScale;
   time_.gameTime += time_.frameTime;
   time_.sceneTime += time_.frameTime;
   time_.realTime += realDeltaSeconds;

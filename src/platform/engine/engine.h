@@ -111,6 +111,11 @@ class Engine {
   // ---- Application ----
   void setAppPaused(bool paused);
   bool appPaused() const { return appPaused_; }
+  // A full-screen view of another program (an advert) covers the game. While covered, game
+  // time stands still whatever the time scale says (timeScale() keeps the game's own value),
+  // the audio system holds every sound and the UI pointer takes no input.
+  void setCovered(bool covered) { covered_ = covered; }
+  bool covered() const { return covered_; }
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -131,9 +136,9 @@ class Engine {
   static Engine* current();
 
   // ---- Internals used by SceneObject, Component and the scene loader ----
-  SceneObject& createDetached(std::string name);  // not placed, no callbacks yet
+  SceneObject& createDetached(std::string name);        // not placed, no callbacks yet
   void place(SceneObject& root, uint32_t sceneSerial);  // puts a built subtree into the world
-  void discardDetached(SceneObject& root);  // frees a subtree that never ran callbacks
+  void discardDetached(SceneObject& root);              // frees a subtree that never ran callbacks
   void componentAdded(Component& c);
   void refreshComponent(Component& c);
   void activeChanged(SceneObject& object);
@@ -231,6 +236,7 @@ class Engine {
   std::vector<std::pair<std::string, SceneObject*>> templates_;
   std::unique_ptr<KeyValueStore> store_;
   bool appPaused_ = false;
+  bool covered_ = false;
   bool quitRequested_ = false;
   Engine* previousCurrent_ = nullptr;
 };

@@ -87,8 +87,26 @@ int AudioSystem::audibleCount(double realTime) const {
   return n;
 }
 
+void AudioSystem::holdForCover(bool held, double now) {
+  held_ = held;
+  for (AudioVoice& v : voices_) {
+    if (!v.active) continue;
+    if (held && !v.paused) {
+      v.reanchor(now);
+      v.paused = true;
+      v.heldByCover = true;
+    } else if (!held && v.heldByCover) {
+      v.heldByCover = false;
+      v.paused = false;
+      v.anchorRealTime = now;
+    }
+  }
+}
+
 void AudioSystem::onFrameLate(Engine& engine) {
   const double now = engine.time().realTime;
+  // Held again every covered frame, so sounds started under the cover wait too.
+  if (engine.covered() || held_) holdForCover(engine.covered(), now);
   for (AudioVoice& v : voices_) {
     if (!v.active) continue;
     const AudioSource* source = v.owner.get();

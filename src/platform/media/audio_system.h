@@ -48,15 +48,20 @@ class AudioSystem : public EngineSystem {
 
   // Follows sources (volume, placement), frees finished voices, moves the listener to the main
   // camera and feeds the device.
+  // Holds every sound while the engine is covered (see Engine::setCovered), sounds started
+  // meanwhile too, and lets them go on from where they were once it is not.
   void onFrameLate(Engine& engine) override;
+  bool holdingForCover() const { return held_; }
 
  private:
   void releaseVoice(AudioVoice& voice);
+  void holdForCover(bool held, double now);
 
   std::vector<AudioVoice> voices_;
   std::unique_ptr<AudioDevice> device_;
   AudioListenerPose listener_;
   bool warnedFull_ = false;
+  bool held_ = false;
 };
 
 }  // namespace rh

@@ -28,6 +28,7 @@ struct AudioVoice {
   glm::vec3 position{0.0f};
   bool loop = false;
   bool paused = false;
+  bool heldByCover = false;  // paused by the audio system while the game was covered
   // `anchorPlayed` seconds of the clip (unwrapped, so a loop may exceed the length) had played
   // at real time `anchorRealTime`.
   double anchorRealTime = 0.0;

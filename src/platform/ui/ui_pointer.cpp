@@ -90,6 +90,11 @@ SceneObject* UiPointer::objectAt(glm::vec2 position) {
 }
 
 void UiPointer::pointerDown(glm::vec2 position, int pointerId) {
+  // Nothing under a full-screen view that covers the game takes a press.
+  if (engine_.covered()) {
+    cancelAll();
+    return;
+  }
   // A second down without an up (a lost release) ends the first press without a click.
   if (PointerState* stale = slotFor(pointerId)) release(*stale, stale->position, false);
   PointerState* p = claimSlot(pointerId);
@@ -106,6 +111,7 @@ void UiPointer::pointerDown(glm::vec2 position, int pointerId) {
 }
 
 void UiPointer::pointerMove(glm::vec2 position, int pointerId) {
+  if (engine_.covered()) return;
   if (PointerState* p = slotFor(pointerId)) moveTo(*p, position);
 }
 
@@ -131,6 +137,7 @@ void UiPointer::moveTo(PointerState& p, glm::vec2 position) {
 bool UiPointer::pointerUp(glm::vec2 position, int pointerId) {
   PointerState* p = slotFor(pointerId);
   if (!p) return false;
+  if (engine_.covered()) return release(*p, p->position, false);
   moveTo(*p, position);
   return release(*p, position, true);
 }

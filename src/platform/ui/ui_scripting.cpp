@@ -24,6 +24,11 @@ SceneObject* findUiByPath(Engine& engine, std::string_view path) {
 }
 
 bool clickObject(SceneObject& object) {
+  if (object.engine().covered()) {
+    Log::warning("Click on \"" + object.name() +
+                 "\" refused: a full-screen advert covers the screen");
+    return false;
+  }
   UiPointer& pointer = UiPointer::of(object.engine());
   const glm::vec2 centre = uiFrameOf(object).rect.centre();
   SceneObject* top = pointer.objectAt(centre);

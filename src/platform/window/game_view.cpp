@@ -23,7 +23,9 @@ GameView::~GameView() {
 
 bool GameView::init(std::string& error) {
   const char* header = window_.shaderHeader();
-  if (!scene_.init(header, error) || !ui_.init(header, error)) return false;
+  if (!scene_.init(header, error) || !ui_.init(header, error) || !advertCard_.init(header, error)) {
+    return false;
+  }
   std::string fontProblem;
   // Without fonts the game still runs; its texts are just not drawn.
   if (!fonts_.loadDefaultFonts(engine_.assetsDir(), fontProblem)) {
@@ -80,6 +82,7 @@ void GameView::handleEvent(const SDL_Event& e) {
     default:
       break;
   }
+  if (routeToAdvertCard(e)) return;
   if (inspector_.takeEvent(e)) return;
   switch (input_.handle(e, geometry())) {
     case HostAction::ToggleInspector:
@@ -91,6 +94,46 @@ void GameView::handleEvent(const SDL_Event& e) {
     case HostAction::None:
       break;
   }
+}
+
+bool GameView::routeToAdvertCard(const SDL_Event& e) {
+  AdNetwork* network = engine_.findSystem<AdNetwork>();
+  if (!network || !network->shownAd()) {
+    cardHadInput_ = false;
+    return false;
+  }
+  if (!cardHadInput_) {
+    // Keys and buttons held when the advert came up must not stay held under it.
+    input_.releaseAll();
+    input_.releaseCapture();
+    cardHadInput_ = true;
+  }
+  const WindowGeometry g = geometry();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        const glm::vec2 at = InputRouter::toScreen(
+            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, g);
+        advertCard_.press(engine_, at, size());
+      }
+      break;
+    case SDL_FINGERDOWN:
+      advertCard_.press(engine_,
+                        {e.tfinger.x * static_cast<float>(g.drawable.x),
+                         (1.0f - e.tfinger.y) * static_cast<float>(g.drawable.y)},
+                        size());
+      break;
+    case SDL_KEYDOWN:
+      // Escape (the back key) closes the advert once its close button shows.
+      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        if (network->shownAd()->closeable) network->closeShownAd();
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 bool GameView::pumpEvents() {
@@ -105,12 +148,14 @@ void GameView::prepare() {
   syncScreen();
   scene_.prepare(engine_, size());
   ui_.prepare(engine_);
+  advertCard_.prepare(engine_, fonts_, size());
 }
 
 void GameView::submit() {
   const glm::ivec2 s = size();
   scene_.submit();
   ui_.submit(s);
+  advertCard_.submit(fonts_, s);
 }
 
 void GameView::drawInspector() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/advert_card.h"
 #include "platform/window/font_atlas.h"
 #include "platform/window/frame_times.h"
 #include "platform/window/gpu_texture_cache.h"
@@ -64,11 +65,14 @@ class GameView {
   FontAtlas& fonts() { return fonts_; }
   const UiRenderStats& uiStats() const { return ui_.stats(); }
   const FrameTimes& frameTimes() const { return frameTimes_; }
+  const AdvertCard& advertCard() const { return advertCard_; }
 
  private:
   void syncScreen();
   void applyMouseMode();
   void setAppPaused(bool paused);
+  // While an advert covers the game its card takes every press and key; true when it did.
+  bool routeToAdvertCard(const SDL_Event& event);
 
   GlWindow& window_;
   Engine& engine_;
@@ -76,11 +80,13 @@ class GameView {
   FontAtlas fonts_;
   SceneRenderer scene_;
   UiRenderer ui_;
+  AdvertCard advertCard_;
   InputRouter input_;
   Inspector inspector_;
   FrameTimes frameTimes_{240};
   bool closed_ = false;
   bool relativeMouse_ = false;
+  bool cardHadInput_ = false;  // the input held when the card came up has been let go
 };
 
 }  // namespace rh

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "app/headless_host.h"
+#include "platform/adsdk/ad_network.h"
+#include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_system.h"
 #include "platform/store/key_value_store.h"
@@ -67,6 +68,13 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     const glm::ivec2 size = window->drawableSize();
     Screen::of(engine).setSize(size.x, size.y);
     if (!options.headless) installSound(engine);
+    // A person at the window watches and closes adverts on their card; runs without one (and
+    // runs that name a viewer) keep the viewer of the ad settings.
+    if (!options.headless && !options.benchmark && !options.autoplay && !options.ads) {
+      AdNetworkSettings ads = AdNetwork::of(engine).settings();
+      ads.viewer = AdViewer::Player;
+      AdNetwork::of(engine).setSettings(ads);
+    }
   };
   StartedGame game = startGame(options, registerGame, prepare, installAutoplay);
   if (!game.engine) return game.exitCode;
