@@ -83,13 +83,16 @@ TEST_F(AdsFormats, FailedLoadsRetryAfterTwoToSixtyFourSecondsAndASuccessResets) 
     EXPECT_EQ(service.*c.retries, 0);
     ASSERT_TRUE(b.network().isReady(c.format, c.unit));
 
-    // Showing uses the advert up and starts a load, which fails: 2 s again.
+    // Showing uses the advert up and starts a load, which fails: the series starts again. Game
+    // time stands still while the advert is on screen, so the load its hiding starts comes at
+    // the same game time (replacing the 2 s retry), and the next retry is the second's 4 s.
     b.network().setSettings(emptyNetwork());
     b.network().show(c.format, c.unit);
-    const std::vector<double> after = loadTimes(b, c.format, c.unit, 2, 10.0);
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_NEAR(after[1] - after[0], 2.0 + kStep, 0.01);
-    EXPECT_EQ(service.*c.retries, 1);
+    const std::vector<double> after = loadTimes(b, c.format, c.unit, 3, 20.0);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_NEAR(after[1] - after[0], 0.0, 0.01);
+    EXPECT_NEAR(after[2] - after[1], 4.0 + kStep, 0.01);
+    EXPECT_EQ(service.*c.retries, 2);
   }
 }
 

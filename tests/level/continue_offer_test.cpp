@@ -192,7 +192,8 @@ TEST_F(ContinueOfferTest, AfterARevivalTheNextFallEndsTheLevelWithoutAnOffer) {
   EXPECT_EQ(SpawnPolice::policeModelCount, 0);
   advance(0.25);
   EXPECT_EQ(interstitialsShown(), shownBefore + 1);
-  advance(0.5);
+  // The game stands still under the interstitial (2 s here); the game-over screen follows it.
+  advance(2.5);
   EXPECT_EQ(gameOverReason(), "Next Time Be Ready");
 }
 

@@ -184,6 +184,8 @@ TEST_F(LevelEndTest, WithoutTheAdServiceNoEventIsLogged) {
   plan.withAds = false;
   startLevelEnd(plan);
   hud->GameOver("Next Time Be Ready");
+  // A lost level is not completed as well: the completion is a level of its own.
+  startLevelEnd(plan);
   hud->LevelComplete();
   EXPECT_TRUE(analyticsEvents().empty());
   EXPECT_EQ(store().getInt("CurrentLevel", -1), 1);  // the result is saved all the same
