@@ -32,9 +32,18 @@
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
 #include "world/destroy_after.h"
+#include "world/distance_draw_by_layer.h"
+#include "world/door.h"
+#include "world/edge_climb_trigger_activate.h"
+#include "world/enable_disable.h"
 #include "world/exploding_object.h"
 #include "world/fracturing_object.h"
+#include "world/keys.h"
 #include "world/kill_volume.h"
+#include "world/light_flicker.h"
+#include "world/light_flicker_noise.h"
+#include "world/light_optimize.h"
+#include "world/lightswitch.h"
 #include "world/metal_barrel.h"
 #include "world/pedestrian_spawner.h"
 #include "world/pickupable.h"
@@ -72,6 +81,15 @@ void registerGameComponents() {
   ComponentRegistry::add<game::AutoHide>("AutoHide");
   ComponentRegistry::add<game::DestroyAfter>("DestroyAfter");
   ComponentRegistry::add<game::ControlsOn>("ControlsOn");
+  ComponentRegistry::add<game::Door>("Door");
+  ComponentRegistry::add<game::Keys>("Keys");
+  ComponentRegistry::add<game::Lightswitch>("Lightswitch");
+  ComponentRegistry::add<game::LightFlicker>("LightFlicker");
+  ComponentRegistry::add<game::Lightflicker>("Lightflicker");
+  ComponentRegistry::add<game::LightOptimize>("LightOptimize");
+  ComponentRegistry::add<game::DistanceDrawByLayer>("DistanceDrawByLayer");
+  ComponentRegistry::add<game::EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
+  ComponentRegistry::add<game::EnableDisable>("EnableDisable");
   ComponentRegistry::add<game::destruction>("destruction");
   ComponentRegistry::add<game::MetalBarrel>("MetalBarrel");
   ComponentRegistry::add<game::CorridorLamp>("CorridorLamp");

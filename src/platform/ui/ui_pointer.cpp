@@ -68,6 +68,13 @@ bool UiPointer::anyPointerDown() const {
                      [](const PointerState& p) { return p.down; });
 }
 
+const UiPointer::PointerState* UiPointer::firstDown() const {
+  for (const PointerState& p : pointers_) {
+    if (p.down) return &p;
+  }
+  return nullptr;
+}
+
 Component* UiPointer::findHandler(SceneObject* from, uint32_t kinds) const {
   for (SceneObject* o = from; o; o = o->parent()) {
     for (const auto& c : o->components()) {

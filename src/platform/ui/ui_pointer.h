@@ -58,6 +58,8 @@ class UiPointer : public EngineSystem {
   // The state of a pointer that is down, or null.
   const PointerState* pointer(int pointerId) const;
   bool anyPointerDown() const;
+  // The first pointer that is down, or null: where a tap on the game view is.
+  const PointerState* firstDown() const;
   // From the scene's EventSystem when there is one, else kDefaultDragThreshold.
   float dragThreshold() const;
 

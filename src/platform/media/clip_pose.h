@@ -1,0 +1,42 @@
+#pragma once
+// Gives a clip player's clips a motion: each entry names a clip and the local rotation the
+// object turns to while that clip plays (from wherever it stood when the clip began, over the
+// clip's length). Doors, hatches and lids use it with their open and close clips.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/fields.h"
+
+namespace rh {
+
+struct ClipPoseEntry {
+  std::string clip;
+  glm::vec3 rotation{0.0f};  // local Euler degrees at the clip's end
+
+  static void describe(FieldTable<ClipPoseEntry>& f) {
+    f.field("clip", &ClipPoseEntry::clip);
+    f.field("rotation", &ClipPoseEntry::rotation);
+  }
+};
+
+class ClipPose : public Component {
+ public:
+  std::vector<ClipPoseEntry> poses;
+
+  void onFrame() override;
+
+  static void describe(FieldTable<ClipPose>& f) { f.field("poses", &ClipPose::poses); }
+
+ private:
+  const ClipPoseEntry* entryFor(std::string_view clip) const;
+
+  const ClipPoseEntry* moving_ = nullptr;  // the entry being played towards
+  glm::quat from_{1.0f, 0.0f, 0.0f, 0.0f};
+  float lastProgress_ = 0.0f;
+};
+
+}  // namespace rh

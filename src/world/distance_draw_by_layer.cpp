@@ -1,0 +1,18 @@
+#include "world/distance_draw_by_layer.h"
+
+#include "platform/engine/scene_object.h"
+
+namespace game {
+
+void DistanceDrawByLayer::onFrame() {
+  rh::Camera* camera = object().getComponent<rh::Camera>();
+  if (!camera) return;
+  // A fixed array: rebuilt every frame without allocating.
+  std::array<float, rh::Camera::kLayerCount> distances{};
+  distances[kRoomPropsLayer] = roomPropsDis;
+  distances[kRoomWallLayer] = roomWallDis;
+  distances[kRoomLightLayer] = roomlightDis;
+  camera->layerCullDistances = distances;
+}
+
+}  // namespace game
