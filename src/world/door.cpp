@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/house/house.h"
 #include "platform/input/virtual_input.h"
+#include "platform/log/log.h"
 #include "platform/math/ray.h"
 #include "platform/media/camera.h"
 #include "platform/media/clip_player.h"
@@ -42,7 +43,10 @@ void Door::onFrame() {
   if (!rh::PhysicsWorld::of(engine()).raycast(ray, kUnlimited, hit)) return;
   const rh::SceneObject* target = hit.object.get();
   if (!target || !target->compareTag("Door")) return;
-  if (lockedByHouse()) return;
+  if (lockedByHouse()) {
+    rh::Log::info("Door \"" + object().name() + "\" is locked");
+    return;
+  }
   toggle();
 }
 
@@ -57,6 +61,7 @@ void Door::toggle() {
     clips->play(opened ? "DoorClose" : "DoorOpen");
   }
   opened = !opened;
+  rh::Log::info("Door \"" + object().name() + (opened ? "\" opened" : "\" closed"));
 }
 
 void Door::describe(rh::FieldTable<Door>& f) {

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/headless_host.h"
 #include "game_registry.h"
 #include "level/level.h"
 #include "level/levels_controller.h"
@@ -33,7 +34,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/names.h"
 #include "platform/engine/scene_object.h"
-#include "app/headless_host.h"
+#include "platform/house/house.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_script_player.h"
 #include "platform/input/touch_control.h"
@@ -41,6 +42,7 @@
 #include "platform/math/mathx.h"
 #include "platform/math/ray.h"
 #include "platform/media/camera.h"
+#include "platform/media/clip_player.h"
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
@@ -60,7 +62,10 @@
 #include "world/chunked_prop.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
+#include "world/door.h"
 #include "world/exploding_object.h"
+#include "world/keys.h"
+#include "world/lightswitch.h"
 #include "world/metal_barrel.h"
 #include "world/spawn_police.h"
 
@@ -390,6 +395,42 @@ TEST_F(GameplayScene, LoadsAndStartsWithoutAnErrorOrWarning) {
   engine.runFrames(3, 1.0 / 60);
   EXPECT_EQ(errorsAndWarnings(log.sink()), std::vector<std::string>{});
   EXPECT_EQ(engine.activeScene().buildIndex, 2);
+}
+
+TEST_F(GameplayScene, TheHouseHasDoorsALockedBackDoorWithItsKeyAndWiredLightSwitches) {
+  load();
+  engine.runFrames(3, 1.0 / 60);
+  rh::House* house = rh::House::find(engine);
+  ASSERT_NE(house, nullptr);
+  SceneObject& key = find("HouseFixtures/BackDoorKey");
+  EXPECT_TRUE(house->isLocked(rh::DoorType::Back));
+  EXPECT_FALSE(house->isLocked(rh::DoorType::Main));
+  bool keyNamed = false;
+  for (const rh::DoorStateChecker& d : house->doorList()) {
+    keyNamed |= d.doorType == rh::DoorType::Back && d.doorKey.get() == &key;
+  }
+  EXPECT_TRUE(keyNamed);
+  EXPECT_NE(key.getComponent<Keys>(), nullptr);
+  for (const char* path : {"HouseFixtures/FrontDoor", "HouseFixtures/BackDoorFrame/BackDoor"}) {
+    SCOPED_TRACE(path);
+    SceneObject& door = find(path);
+    ASSERT_NE(door.getComponent<Door>(), nullptr);
+    const auto* clips = door.getComponent<rh::ClipPlayer>();
+    ASSERT_NE(clips, nullptr);
+    EXPECT_TRUE(clips->hasClip("DoorOpen") && clips->hasClip("DoorClose"));
+    EXPECT_FALSE(door.getComponent<Door>()->opened);
+  }
+  EXPECT_EQ(find("HouseFixtures/BackDoorFrame/BackDoor").getComponent<Door>()->doorKind,
+            static_cast<int>(rh::DoorType::Back));
+  for (const char* path : {"HouseFixtures/LivingRoomSwitch", "HouseFixtures/KitchenSwitch"}) {
+    SCOPED_TRACE(path);
+    const auto* lightswitch = find(path).getComponent<Lightswitch>();
+    ASSERT_NE(lightswitch, nullptr) << "a switch with a missing assignment removes itself";
+    EXPECT_TRUE(lightswitch->roomLight);
+    ASSERT_TRUE(lightswitch->r);
+    EXPECT_EQ(lightswitch->r->materials.size(), 2u);
+    EXPECT_FALSE(lightswitch->roomLight->enabled()) << "lamps start off, as their switches do";
+  }
 }
 
 TEST_F(GameplayScene, HoldsTenOrMoreLevelsWhoseWavesCountThePropsPlacedInThem) {

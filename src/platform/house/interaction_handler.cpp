@@ -3,6 +3,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/names.h"
 #include "platform/engine/scene_object.h"
+#include "platform/house/house.h"
+#include "platform/input/key_code.h"
 #include "platform/input/virtual_input.h"
 #include "platform/math/ray.h"
 #include "platform/media/camera.h"
@@ -17,7 +19,9 @@ const Name kSwitchLight("SwitchLight");
 }  // namespace
 
 void InteractionHandler::onFrame() {
-  if (VirtualInput::of(engine()).getButtonDown("Use")) interact();
+  // The touch "Use" button, or the E key where there is a keyboard.
+  const VirtualInput& input = VirtualInput::of(engine());
+  if (input.getButtonDown("Use") || input.getKeyDown(KeyCode::E)) interact();
 }
 
 bool InteractionHandler::interact() {
@@ -26,12 +30,16 @@ bool InteractionHandler::interact() {
   if (!camera) return false;
   const Transform& view = camera->transform();
   const Ray ray{view.position(), view.forward()};
-  RaycastHit hit;
-  if (!PhysicsWorld::of(engine()).raycast(ray, reach, hit, layerMask)) return false;
-  SceneObject* target = hit.object.get();
-  if (!target) return false;
-  lastSent = target->sendMessage(kSwitchLight, {}, Receiver::NotRequired);
-  return lastSent > 0;
+  // The view starts inside the player's own body: the first thing hit that is not the player.
+  PhysicsWorld::of(engine()).raycastAll(ray, reach, hits_, layerMask);
+  for (const RaycastHit& hit : hits_) {
+    if (hit.collider && House::isPlayer(*hit.collider)) continue;
+    SceneObject* target = hit.object.get();
+    if (!target) return false;
+    lastSent = target->sendMessage(kSwitchLight, {}, Receiver::NotRequired);
+    return lastSent > 0;
+  }
+  return false;
 }
 
 void InteractionHandler::describe(FieldTable<InteractionHandler>& f) {

@@ -4,9 +4,11 @@
 // within reach, sends it "SwitchLight" (light switches answer; anything else ignores it).
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
+#include "platform/physics/physics_types.h"
 
 namespace rh {
 
@@ -21,6 +23,9 @@ class InteractionHandler : public Component {
   bool interact();
 
   static void describe(FieldTable<InteractionHandler>& f);
+
+ private:
+  std::vector<RaycastHit> hits_;  // reused by every look
 };
 
 }  // namespace rh
