@@ -20,6 +20,7 @@
 #include "level/level_hooks.h"
 #include "level/levels_controller.h"
 #include "level/openworld_level.h"
+#include "level/select_enviornment.h"
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
 #include "player/register.h"
@@ -81,6 +82,7 @@ void registerGameComponents() {
   ComponentRegistry::add<game::AutoHide>("AutoHide");
   ComponentRegistry::add<game::DestroyAfter>("DestroyAfter");
   ComponentRegistry::add<game::ControlsOn>("ControlsOn");
+  ComponentRegistry::add<game::SelectEnviornment>("SelectEnviornment");
   ComponentRegistry::add<game::Door>("Door");
   ComponentRegistry::add<game::Keys>("Keys");
   ComponentRegistry::add<game::Lightswitch>("Lightswitch");
