@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
+#include "platform/math/text.h"
 #include "platform/media/render_settings.h"
 #include "platform/store/key_value_store.h"
 
@@ -141,6 +142,11 @@ void SelectEnviornment::applyLighting(int id) {
   render.fogStartDistance = l.fogStart;
   render.fogEndDistance = l.fogEnd;
   if (id != kWinter && sky) render.skybox = *sky;
+  rh::Log::info("Season " + std::to_string(id) + ": fog " + (render.fog ? "on " : "off ") +
+                rh::formatShortest(render.fogStartDistance) + "-" +
+                rh::formatShortest(render.fogEndDistance) + ", ambient sky " +
+                rh::formatShortest(l.sky.r) + " " + rh::formatShortest(l.sky.g) + " " +
+                rh::formatShortest(l.sky.b));
 }
 
 void SelectEnviornment::describe(rh::FieldTable<SelectEnviornment>& f) {

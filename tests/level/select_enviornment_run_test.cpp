@@ -1,0 +1,60 @@
+// Seasons through the real executable: the campaign scene applies the stored season 0.1 s of
+// game time after the level starts, and the pause dialog's WINTER button changes it at once and
+// keeps the choice for the next start.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/store/key_value_store.h"
+#include "platform/store/key_value_store_opener.h"
+#include "support/game_process.h"
+#include "support/temp_assets.h"
+
+namespace game {
+namespace {
+
+class SeasonRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
+    ASSERT_TRUE(store->persistent());
+    store->setInt("FirstCutScene", 1);
+    store->setInt("CurrentLevel", 0);
+    store->setInt("themeNumber", 1);
+    ASSERT_TRUE(store->save());
+  }
+
+  std::string run(const std::string& script, int frames) {
+    const std::string input = dir_.file("input.jsonl");
+    std::ofstream(input) << script;
+    const testing_support::RunResult r =
+        testing_support::runGame("--headless --scene Gameplay --frames " + std::to_string(frames) +
+                                 " --data-dir " + dir_.path() + " --input " + input);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+  }
+
+  test_support::TempDir dir_;
+};
+
+TEST_F(SeasonRun, TheStoredSeasonIsAppliedAfterTheStartAndThePauseDialogChangesIt) {
+  const std::string log =
+      run("{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
+          "{\"frame\": 8, \"click\": \"HUD/ItemsList/CloseButton\"}\n"
+          "{\"frame\": 30, \"click\": \"HUD/TopBar/PauseButton\"}\n"
+          "{\"frame\": 35, \"click\": \"HUD/PauseDialog/Panel/SeasonWinter\"}\n",
+          60);
+  // Summer as stored; the scene's own fog setting (on) is left as it is by summer.
+  const size_t summer = log.find("Season 1: fog on 25-100, ambient sky 1 0.8350204 0.3820755");
+  ASSERT_NE(summer, std::string::npos) << log;
+  const size_t winter =
+      log.find("Season 2: fog on 5-60, ambient sky 0.4 0.5960785 0.7647059", summer);
+  EXPECT_NE(winter, std::string::npos) << log;
+  EXPECT_EQ(testing_support::storedValue(dir_.path(), "themeNumber"), "2");
+}
+
+}  // namespace
+}  // namespace game
