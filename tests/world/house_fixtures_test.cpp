@@ -16,8 +16,8 @@
 #include "platform/math/mathx.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/camera.h"
+#include "platform/media/clip_hold_pose.h"
 #include "platform/media/clip_player.h"
-#include "platform/media/clip_pose.h"
 #include "platform/media/light.h"
 #include "platform/media/material.h"
 #include "platform/media/mesh_renderer.h"
@@ -389,7 +389,7 @@ TEST_F(HouseFixtureTest, ClipPoseTurnsADoorOverItsClipAndStopsAtTheEndPose) {
   clips->playAutomatically = false;
   clips->addClip("DoorOpen", 0.2f);
   clips->addClip("DoorClose", 0.2f);
-  auto* pose = pivot.addComponent<rh::ClipPose>();
+  auto* pose = pivot.addComponent<rh::ClipHoldPose>();
   pose->poses = {{"DoorOpen", {0.0f, 90.0f, 0.0f}}, {"DoorClose", {0.0f, 0.0f, 0.0f}}};
   engine.frame(kFrame);
   clips->play("DoorOpen");

@@ -1,4 +1,4 @@
-#include "platform/media/clip_pose.h"
+#include "platform/media/clip_hold_pose.h"
 
 #include <algorithm>
 
@@ -8,19 +8,19 @@
 
 namespace rh {
 
-const ClipPoseEntry* ClipPose::entryFor(std::string_view clip) const {
-  for (const ClipPoseEntry& e : poses) {
+const ClipHoldPoseEntry* ClipHoldPose::entryFor(std::string_view clip) const {
+  for (const ClipHoldPoseEntry& e : poses) {
     if (e.clip == clip) return &e;
   }
   return nullptr;
 }
 
-void ClipPose::onFrame() {
+void ClipHoldPose::onFrame() {
   const ClipPlayer* clips = object().getComponent<ClipPlayer>();
   if (!clips) return;
   Transform& t = transform();
   const bool playing = clips->isPlaying();
-  const ClipPoseEntry* entry = playing ? entryFor(clips->currentClip()) : nullptr;
+  const ClipHoldPoseEntry* entry = playing ? entryFor(clips->currentClip()) : nullptr;
   const float progress = playing ? std::clamp(clips->normalizedTime(), 0.0f, 1.0f) : 1.0f;
   // A new clip (or the same one started again) moves on from where the object stands now.
   if (entry && (entry != moving_ || progress < lastProgress_)) from_ = t.localRotation();
