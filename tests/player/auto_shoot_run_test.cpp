@@ -82,7 +82,8 @@ TEST_F(AutoShootRun, AimingAtAPropBreaksItWithoutFireAndNothingFiresWithTheSetti
   const std::string on = run(1);
   const size_t fired = on.find("AutoShoot: fired at \"OilDrum\"");
   ASSERT_NE(fired, std::string::npos) << on;
-  EXPECT_NE(on.find("ExplodObject \"OilDrum\" demolished", fired), std::string::npos) << on;
+  // The shot's hit breaks the drum inside the shot, before auto-shoot logs it.
+  EXPECT_NE(on.find("ExplodObject \"OilDrum\" demolished"), std::string::npos) << on;
   EXPECT_EQ(on.find("AutoShoot: fired at \"Wall\""), std::string::npos) << "untagged";
 
   const std::string off = run(0);
