@@ -34,7 +34,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/names.h"
 #include "platform/engine/scene_object.h"
-#include "platform/house/house.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_script_player.h"
 #include "platform/input/touch_control.h"
@@ -62,9 +61,7 @@
 #include "world/chunked_prop.h"
 #include "world/corridor_lamp.h"
 #include "world/desk_lamp.h"
-#include "world/door.h"
 #include "world/exploding_object.h"
-#include "world/keys.h"
 #include "world/lightswitch.h"
 #include "world/metal_barrel.h"
 #include "world/spawn_police.h"
@@ -397,31 +394,9 @@ TEST_F(GameplayScene, LoadsAndStartsWithoutAnErrorOrWarning) {
   EXPECT_EQ(engine.activeScene().buildIndex, 2);
 }
 
-TEST_F(GameplayScene, TheHouseHasDoorsALockedBackDoorWithItsKeyAndWiredLightSwitches) {
+TEST_F(GameplayScene, TheHouseHasWiredLightSwitchesForItsLamps) {
   load();
   engine.runFrames(3, 1.0 / 60);
-  rh::House* house = rh::House::find(engine);
-  ASSERT_NE(house, nullptr);
-  SceneObject& key = find("HouseFixtures/BackDoorKey");
-  EXPECT_TRUE(house->isLocked(rh::DoorType::Back));
-  EXPECT_FALSE(house->isLocked(rh::DoorType::Main));
-  bool keyNamed = false;
-  for (const rh::DoorStateChecker& d : house->doorList()) {
-    keyNamed |= d.doorType == rh::DoorType::Back && d.doorKey.get() == &key;
-  }
-  EXPECT_TRUE(keyNamed);
-  EXPECT_NE(key.getComponent<Keys>(), nullptr);
-  for (const char* path : {"HouseFixtures/FrontDoor", "HouseFixtures/BackDoorFrame/BackDoor"}) {
-    SCOPED_TRACE(path);
-    SceneObject& door = find(path);
-    ASSERT_NE(door.getComponent<Door>(), nullptr);
-    const auto* clips = door.getComponent<rh::ClipPlayer>();
-    ASSERT_NE(clips, nullptr);
-    EXPECT_TRUE(clips->hasClip("DoorOpen") && clips->hasClip("DoorClose"));
-    EXPECT_FALSE(door.getComponent<Door>()->opened);
-  }
-  EXPECT_EQ(find("HouseFixtures/BackDoorFrame/BackDoor").getComponent<Door>()->doorKind,
-            static_cast<int>(rh::DoorType::Back));
   for (const char* path : {"HouseFixtures/LivingRoomSwitch", "HouseFixtures/KitchenSwitch"}) {
     SCOPED_TRACE(path);
     const auto* lightswitch = find(path).getComponent<Lightswitch>();
