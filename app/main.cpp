@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
 #include "app/headless_host.h"
 #include "app/host_options.h"
-#include "platform/window/window_host.h"
 #include "bots/autopilot.h"
+#include "game/game_registry.h"
+#include "platform/window/window_host.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

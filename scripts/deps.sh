@@ -2,12 +2,14 @@
 # Installs the Debian packages the build needs, once. Quick when everything is present.
 set -euo pipefail
 
+# What the build, the tests and the format check use: the tests read store files with the sqlite3
+# tool, the format check lists files with git.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev
-  libsdl2-dev libcurl4-openssl-dev
+  libsdl2-dev
   # The window: OpenGL / OpenGL ES headers and EGL (SDL's offscreen driver draws through it),
   # Mesa's drivers including the llvmpipe software renderer (screenshots and tests without a
   # GPU or display), Dear ImGui for the debug inspector, and the fonts UI text is drawn with.

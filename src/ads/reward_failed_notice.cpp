@@ -1,16 +1,16 @@
 // What the player is told when a rewarded advert was closed early or could not be shown.
 
+#include "ads/reward_failed_notice.h"
+
 #include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
-#include "state/constants.h"
 #include "ui/generic_popup.h"
 
 namespace game {
 
-void Constants::RewardedAdFailedShow(const std::string& _rewardType, int /*_reward*/,
-                                     bool UserClosedAd) {
+void showRewardFailedNotice(const std::string& _rewardType, int /*_reward*/, bool UserClosedAd) {
   // Only the silent cash reward has a notice; the other kinds' screens speak for themselves.
   if (_rewardType == "cash") {
     if (GenericPopup* popup = GenericPopup::instance.get()) {

@@ -7,6 +7,7 @@
 
 #include "app/demo_components.h"
 #include "app/game_store_opening.h"
+#include "app/platform_components.h"
 #include "platform/adsdk/ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/browser/browser.h"
@@ -98,6 +99,8 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::global().seed(seed);
 
+  // Component types first: the scene files name them.
+  registerPlatformComponents();
   registerDemoComponents();
   if (registerGame) registerGame();
 

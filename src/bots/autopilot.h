@@ -36,14 +36,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/engine_system.h"
-#include "platform/engine/handle.h"
-#include "platform/input/virtual_input.h"
-#include "platform/physics/physics_types.h"
 #include "bots/aim_steering.h"
 #include "bots/autoplay_plan.h"
 #include "bots/route_planner.h"
 #include "bots/shot_targets.h"
+#include "platform/engine/engine_system.h"
+#include "platform/engine/handle.h"
+#include "platform/input/virtual_input.h"
+#include "platform/physics/physics_types.h"
 
 namespace rh {
 class Button;

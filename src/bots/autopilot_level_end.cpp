@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "bots/autopilot.h"
+#include "bots/autopilot_support.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
 #include "platform/character/player_character.h"
@@ -13,8 +15,6 @@
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "bots/autopilot.h"
-#include "bots/autopilot_support.h"
 #include "ui/generic_popup.h"
 
 namespace game {

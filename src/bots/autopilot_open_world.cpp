@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "bots/autopilot.h"
+#include "bots/autopilot_support.h"
 #include "level/openworld_level.h"
 #include "level/ui_controller.h"
 #include "platform/character/weapon.h"
@@ -12,8 +14,6 @@
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
-#include "bots/autopilot.h"
-#include "bots/autopilot_support.h"
 
 namespace game {
 namespace {

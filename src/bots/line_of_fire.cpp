@@ -1,10 +1,10 @@
 #include "bots/line_of_fire.h"
 
+#include "bots/shot_targets.h"
 #include "platform/character/character_raycast.h"
 #include "platform/engine/scene_object.h"
 #include "platform/math/ray.h"
 #include "platform/physics/physics_world.h"
-#include "bots/shot_targets.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/ads_manager.h"
+#include "bots/autopilot_support.h"
 #include "frontend/age_question.h"
 #include "frontend/level_selection.h"
 #include "frontend/loading_game_manager.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_scripting.h"
-#include "bots/autopilot_support.h"
 #include "state/prefs_manager.h"
 #include "ui/generic_popup.h"
 

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bots/autoplay_plan.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/handle.h"
 #include "platform/input/virtual_input.h"
-#include "bots/autoplay_plan.h"
 
 namespace rh {
 class Button;

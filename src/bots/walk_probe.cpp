@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "bots/line_of_fire.h"
 #include "platform/character/character_raycast.h"
 #include "platform/engine/scene_object.h"
 #include "platform/math/ray.h"
 #include "platform/physics/physics_world.h"
-#include "bots/line_of_fire.h"
 
 namespace game {
 namespace {

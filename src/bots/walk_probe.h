@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/physics/physics_types.h"
 #include "bots/route_planner.h"
 #include "bots/shot_targets.h"
+#include "platform/physics/physics_types.h"
 
 namespace rh {
 class PhysicsWorld;

@@ -55,14 +55,14 @@ void WeaponStatus::onEnabled() {
   }
 }
 
-void WeaponStatus::updateGunStatus(int gunID, bool isPrimary) {
+void WeaponStatus::updateGunStatus(int gun, bool primary) {
   const std::string status =
-      isPrimary ? PrefsManager::getGunStatus(gunID) : PrefsManager::getSecondaryStatus(gunID);
+      primary ? PrefsManager::getGunStatus(gun) : PrefsManager::getSecondaryStatus(gun);
   const bool owned = status == PrefsManager::unLocked;
   setActive(buyBtn, !owned);
   setActive(lockImg, !owned);
   setActive(pricePanel, !owned);
-  if (isPrimary) setActive(playBtn, owned);
+  if (primary) setActive(playBtn, owned);
 }
 
 }  // namespace game

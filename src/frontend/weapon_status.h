@@ -29,7 +29,7 @@ class WeaponStatus : public rh::Component {
 
   // Buy button, lock and price panel show exactly when the stored status of that gun is not
   // "Unlocked"; a primary entry's play button shows exactly when it is.
-  void updateGunStatus(int gunID, bool isPrimary);
+  void updateGunStatus(int gun, bool primary);
 };
 
 }  // namespace game

@@ -69,10 +69,11 @@ class Constants {
   static bool isXpReached(int xplevel);
 
   // The reward of a rewarded advert watched to the end, by kind (compared exactly); an unknown
-  // kind grants nothing. Main thread only. Defined in src/ads/reward_dispatch.cpp.
+  // kind grants nothing. Main thread only. Runs the handler the game installed at start-up
+  // (state/reward_handlers.h; the dispatch itself is game/reward_dispatch.cpp).
   static void RewardedAd(const std::string& _rewardType, int _reward);
   // Tells the player why a rewarded advert gave nothing ("cash" only) and sets the time scale
-  // back to 1. Defined in src/ads/reward_failed_notice.cpp.
+  // back to 1. Runs the installed handler too (ads/reward_failed_notice.cpp).
   static void RewardedAdFailedShow(const std::string& _rewardType, int _reward, bool UserClosedAd);
 
  private:

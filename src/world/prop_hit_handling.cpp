@@ -16,14 +16,14 @@ namespace game {
 namespace {
 
 void crushFirstProp(rh::SceneObject& object) {
-  if (auto* p = object.getComponent<destruction>()) {
-    p->Crushing();
-  } else if (auto* p = object.getComponent<MetalBarrel>()) {
-    p->Crushing();
-  } else if (auto* p = object.getComponent<CorridorLamp>()) {
-    p->Crushing();
-  } else if (auto* p = object.getComponent<DeskLamp>()) {
-    p->Crushing();
+  if (auto* chunked = object.getComponent<destruction>()) {
+    chunked->Crushing();
+  } else if (auto* barrel = object.getComponent<MetalBarrel>()) {
+    barrel->Crushing();
+  } else if (auto* corridorLamp = object.getComponent<CorridorLamp>()) {
+    corridorLamp->Crushing();
+  } else if (auto* deskLamp = object.getComponent<DeskLamp>()) {
+    deskLamp->Crushing();
   }
 }
 

@@ -1,23 +1,34 @@
 #include "world/prop_reports.h"
 
-#include "level/levels_controller.h"
-#include "level/ui_controller.h"
-
 namespace game {
+namespace {
+
+PropReportReceivers& receivers() {
+  static PropReportReceivers installed;
+  return installed;
+}
+
+}  // namespace
+
+void installPropReportReceivers(const PropReportReceivers& r) {
+  receivers() = r;
+}
 
 void registerTaskProp(ItemId itemId) {
-  if (UIController* hud = UIController::instence.get()) hud->InitialiseItem(itemId);
+  if (auto* added = receivers().taskPropAdded) added(itemId);
 }
 
 void reportBreakToHud(ItemId itemId) {
-  if (UIController* hud = UIController::instence.get()) hud->ItemDestroyed(itemId);
+  if (auto* broke = receivers().taskPropBroke) broke(itemId);
 }
 
 void reportBreakToLevel() {
-  if (LevelsController* level = LevelsController::instence.get()) {
-    level->wavesEnemy -= 1;
-    level->checkIsLevelComplete();
-  }
+  if (auto* broke = receivers().waveTargetBroke) broke();
+}
+
+bool reportControlsOn() {
+  auto* controlsOn = receivers().controlsOn;
+  return controlsOn && controlsOn();
 }
 
 }  // namespace game

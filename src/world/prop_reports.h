@@ -1,7 +1,9 @@
 #pragma once
 // How a task prop tells the level about itself: it registers its kind with the HUD's task list
-// when it starts, and reports its break to the HUD and to the level controller. Each call skips
-// its step when that singleton is not live (the open-world scene has no level controller).
+// when it starts, and reports its break to the HUD and to the level controller. The level sits
+// above the world, so it installs the receivers at start-up (installLevelReports); a report with
+// no receiver is dropped, as is one whose HUD or controller is not live (the open-world scene
+// has no level controller).
 
 #include "state/item_id.h"
 
@@ -13,5 +15,17 @@ void registerTaskProp(ItemId itemId);
 void reportBreakToHud(ItemId itemId);
 // Level controller: one prop fewer in the current wave, then the completion check.
 void reportBreakToLevel();
+// HUD: back on after the opening cut-scene (ControlsOn). False when there is no HUD to show.
+bool reportControlsOn();
+
+// The level's side of the reports above; an unset one drops its report (reportControlsOn then
+// answers false).
+struct PropReportReceivers {
+  void (*taskPropAdded)(ItemId itemId) = nullptr;
+  void (*taskPropBroke)(ItemId itemId) = nullptr;
+  void (*waveTargetBroke)() = nullptr;
+  bool (*controlsOn)() = nullptr;
+};
+void installPropReportReceivers(const PropReportReceivers& receivers);
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include "ads/delay_ads_displayer.h"
 #include "ads/main_thread_handle_work.h"
 #include "ads/sample_script.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"

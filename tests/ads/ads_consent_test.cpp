@@ -59,7 +59,7 @@ TEST_F(AdsConsent, EmptyPrivacyLinkLogsTheSheetErrorAndGoesOn) {
 
 TEST_F(AdsConsent, DisabledLogSilencesTheWholeGame) {
   scenes.writeScene("Boot", replaced(bootScene(""), "\"rewardedAdUnitId\"",
-                                "\"enableLog\": false, \"rewardedAdUnitId\""));
+                                     "\"enableLog\": false, \"rewardedAdUnitId\""));
   ASSERT_TRUE(engine.loadSceneNow("Boot"));
   EXPECT_FALSE(rh::Log::enabled());
   EXPECT_FALSE(log->containsSubstring("Ad Privacy policy")) << "switched off before step 3";

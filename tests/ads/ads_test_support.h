@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/adsdk/ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/engine.h"

@@ -10,7 +10,7 @@
 
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "level/openworld_level.h"
 #include "level/ui_controller.h"
 #include "platform/character/player_character.h"

@@ -6,9 +6,9 @@ namespace rh {
 namespace {
 
 TEST(HostOptions, ReadsEveryOption) {
-  const ParsedOptions p = parseHostOptions({"--headless", "--data-dir", "/tmp/d", "--scene", "2",
-                                            "--frames", "120", "--dt", "0.02", "--seed", "42",
-                                            "--log", "out.log", "--input", "in.jsonl"});
+  const ParsedOptions p =
+      parseHostOptions({"--headless", "--data-dir", "/tmp/d", "--scene", "2", "--frames", "120",
+                        "--dt", "0.02", "--seed", "42", "--log", "out.log", "--input", "in.jsonl"});
   ASSERT_EQ(p.error, "");
   const HostOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -34,14 +34,10 @@ TEST(HostOptions, BadArgumentsGiveOneLineErrors) {
     std::vector<std::string> args;
     const char* fragment;
   } cases[] = {
-      {{"--frames"}, "needs a value"},
-      {{"--frames", "-3"}, "--frames"},
-      {{"--frames", "12x"}, "--frames"},
-      {{"--dt", "0"}, "--dt"},
-      {{"--dt", "abc"}, "--dt"},
-      {{"--dt", "inf"}, "--dt"},
-      {{"--seed", "-1"}, "--seed"},
-      {{"--scene", ""}, "--scene"},
+      {{"--frames"}, "needs a value"},   {{"--frames", "-3"}, "--frames"},
+      {{"--frames", "12x"}, "--frames"}, {{"--dt", "0"}, "--dt"},
+      {{"--dt", "abc"}, "--dt"},         {{"--dt", "inf"}, "--dt"},
+      {{"--seed", "-1"}, "--seed"},      {{"--scene", ""}, "--scene"},
       {{"--bogus"}, "unknown option"},
   };
   for (const auto& c : cases) {

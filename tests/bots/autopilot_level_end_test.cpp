@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "autopilot_test_scene.h"
+#include "bots/autopilot.h"
 #include "level/levels_controller.h"
 #include "platform/character/player_character.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/button.h"
-#include "bots/autopilot.h"
 
 namespace game::autopilot_test {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "autopilot_test_scene.h"
+#include "bots/autopilot.h"
+#include "bots/shot_targets.h"
 #include "level/openworld_level.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/button.h"
-#include "bots/autopilot.h"
-#include "bots/shot_targets.h"
 #include "world/chunked_prop.h"
 #include "world/exploding_object.h"
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "bots/autopilot.h"
+#include "game/game_registry.h"
 #include "level/levels_controller.h"
 #include "platform/character/character_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
-#include "bots/autopilot.h"
 
 namespace game::autopilot_test {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/built_in_paths.h"
-#include "game_registry.h"
+#include "app/headless_host.h"
+#include "game/game_registry.h"
 #include "level/openworld_level.h"
 #include "platform/character/character_hooks.h"
 #include "platform/character/weapon.h"
 #include "platform/character/weapon_list.h"
+#include "platform/engine/built_in_paths.h"
 #include "platform/engine/engine.h"
-#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
@@ -93,16 +93,15 @@ const Json* findComponent(const Json& object, const std::string& type, const std
 }
 
 int gunPrice(int gun) {
-  const Json shop = Json::parse(
-      readTextFile(rh::builtInAssetsDir() + "/templates/main/gun_selection.json"));
+  const Json shop =
+      Json::parse(readTextFile(rh::builtInAssetsDir() + "/templates/main/gun_selection.json"));
   const Json* entry = findComponent(shop["object"], "WeaponStatus", "gunID", gun);
   return entry ? entry->at("fields").value("gunPrice", -1) : -1;
 }
 
 // The first campaign level's cash per star, from the scene file.
 int firstLevelCashPerStar() {
-  const Json scene =
-      Json::parse(readTextFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+  const Json scene = Json::parse(readTextFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
   for (const Json& o : scene["objects"]) {
     if (o.value("name", "") != "Levels") continue;
     return o["children"][0]["components"][0]["fields"].value("cashFor1Star", -1);

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "app/headless_host.h"
+#include "game/game_registry.h"
 #include "level/level.h"
 #include "level/levels_controller.h"
 #include "platform/character/character_health.h"
 #include "platform/character/character_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"

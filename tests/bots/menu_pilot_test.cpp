@@ -9,13 +9,13 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "app/headless_host.h"
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/adsdk/ad_network.h"
 #include "platform/engine/engine.h"
-#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "state/prefs_manager.h"

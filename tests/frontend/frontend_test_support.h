@@ -12,7 +12,7 @@
 #include "ads/ads_manager.h"
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_ui_controller.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"

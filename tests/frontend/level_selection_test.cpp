@@ -14,7 +14,7 @@
 
 #include "frontend/button_shine.h"
 #include "frontend/main_ui_controller.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"

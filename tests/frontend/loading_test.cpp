@@ -104,7 +104,8 @@ TEST_F(LoadingTest, UnknownSceneIsReportedAndTheSceneStays) {
 }
 
 TEST_F(LoadingTest, WorksWithoutBarOrLabel) {
-  assets.writeScene("Main", R"({"objects": [{"name": "Screen", "components": [{"type": "Loading"}]}]})");
+  assets.writeScene("Main",
+                    R"({"objects": [{"name": "Screen", "components": [{"type": "Loading"}]}]})");
   ASSERT_TRUE(engine.loadSceneNow("Main"));
   object("Screen").getComponent<Loading>()->LoadLevel("Gameplay", 0.0f);
   for (int i = 0; i < 10 && engine.activeScene().name == "Main"; ++i) advance(1);

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
+#include "app/headless_host.h"
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
 #include "frontend_test_support.h"
-#include "app/headless_host.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/mesh_renderer.h"

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Prices, PrimaryPurchase,
                                            PurchaseCase{"OneShort", 2, 999, false},
                                            PurchaseCase{"Plenty", 5, 10000, true},
                                            PurchaseCase{"NoCash", 3, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ShopTest, WithFiveHundredCashAGunOfFiveHundredLeavesNothing) {
   build({.cash = 500, .ownedGuns = {}});

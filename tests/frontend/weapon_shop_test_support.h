@@ -12,7 +12,7 @@
 
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"

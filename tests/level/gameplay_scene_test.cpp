@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/headless_host.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "level/level.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"

@@ -39,10 +39,10 @@ TEST_F(BadDataTest, OutOfRangeStoredLevelsPlayTheNearestLevel) {
     local.store().setInt("FirstCutScene", 1);
     local.store().setInt("CurrentLevel", c.stored);
     ASSERT_TRUE(local.loadSceneFromText("Gameplay", campaignScene(levels(3))));
-    const auto* controller = local.find("Controller")->getComponent<LevelsController>();
-    EXPECT_EQ(controller->playingLevelIndex(), c.played);
+    const auto* loaded = local.find("Controller")->getComponent<LevelsController>();
+    EXPECT_EQ(loaded->playingLevelIndex(), c.played);
     EXPECT_EQ(
-        controller->currentLevel.get(),
+        loaded->currentLevel.get(),
         local.findIncludingInactive("Level" + std::to_string(c.played))->getComponent<Level>());
     EXPECT_EQ(local.store().getInt("CurrentLevel", -99), c.played);
     bool logged = false;

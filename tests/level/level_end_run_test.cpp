@@ -146,8 +146,7 @@ TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   EXPECT_EQ(storeValue(data_, "CurrentLevel1Status"), "Unlocked");
   EXPECT_EQ(storeValue(data_, "CurrentLevel"), "1");
   // The first level pays its cash per star for each star kept; nothing else.
-  const Json scene =
-      Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+  const Json scene = Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
   int cashFor1Star = -1;
   for (const Json& o : scene["objects"]) {
     if (o.value("name", "") != "Levels") continue;

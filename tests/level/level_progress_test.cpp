@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"PlayerDied", 0, 0, 60,
                                [](LevelsController& c) { c.OnPlayerDied(); }, "Next Time Be Ready",
                                0.5, true}),
-    [](const ::testing::TestParamInfo<FailCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailCase>& test) { return test.param.name; });
 
 TEST_F(ProgressTest, EnoughHeadShotsCompleteTheLevel) {
   returningPlayer();

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/character/register.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "level/level.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "level/ui_controller.h"
 #include "platform/adsdk/ad_network.h"
 #include "platform/character/character_hooks.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "app/headless_host.h"
+#include "game/game_registry.h"
 #include "level/openworld_level.h"
 #include "platform/character/character_hooks.h"
 #include "platform/character/weapon.h"
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
-#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"

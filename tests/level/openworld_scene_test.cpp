@@ -7,7 +7,8 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "game_registry.h"
+#include "app/headless_host.h"
+#include "game/game_registry.h"
 #include "level/levels_controller.h"
 #include "level/openworld_level.h"
 #include "level/ui_controller.h"
@@ -17,7 +18,6 @@
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "app/headless_host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"timeZero", [](UIController& h) { h.timeZero(); }, 1, 0},
         ScaleCase{"TimeOne", [](UIController& h) { h.TimeOne(); }, 0, 1},
         ScaleCase{"StartButtonLeavesIt", [](UIController& h) { h.OnCLickLevelStart(); }, 0, 0}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ScaleCase>& test) { return test.param.name; });
 
 TEST_F(HudTest, EnablingFreezesOnlyAReturningPlayersCampaignLevel) {
   struct Case {

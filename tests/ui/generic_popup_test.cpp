@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(SoundSetting, GenericPopupSoundTest,
                                            SoundCase{"off", true, 0, false},
                                            SoundCase{"on", true, 1, true},
                                            SoundCase{"two", true, 2, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(GenericPopupTest, OkButtonHidesThePanel) {
   popup->ShowPopup("popup", "H", "D", false);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/browser/browser.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -88,9 +88,9 @@ TEST_F(RateUsTest, OnceRatedItNeverShowsAgainEvenAfterARestart) {
   const std::string path = dir + "/store.db";
   {
     rh::Engine e;
-    auto opened = rh::SqliteKeyValueStore::open(path);
-    ASSERT_NE(opened.store, nullptr) << opened.problem;
-    e.setStore(std::move(opened.store));
+    auto first = rh::SqliteKeyValueStore::open(path);
+    ASSERT_NE(first.store, nullptr) << first.problem;
+    e.setStore(std::move(first.store));
     RateUS_Popup& rating = load(e);
     EXPECT_FALSE(rating.isRated());
     for (int i = 0; i < 4; ++i) rating.CheckRateUS();
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Error in Ingame rateus taking player to store_1"},
                       ReviewCase{"LaunchFails", rh::ReviewFailure::Launch,
                                  "Error in Ingame rateus taking player to store_2"}),
-    [](const ::testing::TestParamInfo<ReviewCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReviewCase>& test) { return std::string(test.param.name); });
 
 TEST_F(RateUsTest, TheNoButtonOnlyClosesTheDialog) {
   rh::Engine e;

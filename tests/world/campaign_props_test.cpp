@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game_registry.h"
+#include "app/headless_host.h"
+#include "game/game_registry.h"
 #include "level/ui_controller.h"
 #include "platform/character/weapon.h"
 #include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "app/headless_host.h"
 #include "platform/house/house.h"
 #include "platform/log/log.h"
 #include "platform/math/mathx.h"
@@ -269,8 +269,8 @@ TEST_P(CampaignTaskProp, BreaksWhenShotSendsItsPiecesFlyingAndReportsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CampaignTaskProp, ::testing::ValuesIn(kTaskProps),
-                         [](const ::testing::TestParamInfo<TaskPropCase>& info) {
-                           return std::string(info.param.file);
+                         [](const ::testing::TestParamInfo<TaskPropCase>& test) {
+                           return std::string(test.param.file);
                          });
 
 // ---- The campaign scene ----

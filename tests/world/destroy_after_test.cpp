@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/math/random.h"

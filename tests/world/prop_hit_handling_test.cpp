@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/character/character_hooks.h"
 #include "platform/character/weapon.h"
 #include "world/chunked_prop.h"

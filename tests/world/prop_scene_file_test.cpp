@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/component_type.h"
 #include "world/bounce_counter.h"

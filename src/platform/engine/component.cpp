@@ -4,8 +4,12 @@
 
 namespace rh {
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -17,8 +21,12 @@ SequenceId Component::startSequence(Sequence sequence) {
   return engine().startSequence(*this, std::move(sequence));
 }
 
-void Component::stopSequence(SequenceId id) { engine().stopSequence(id); }
-void Component::stopAllSequences() { engine().stopSequences(*this); }
+void Component::stopSequence(SequenceId id) {
+  engine().stopSequence(id);
+}
+void Component::stopAllSequences() {
+  engine().stopSequences(*this);
+}
 
 void Component::defineOperation(Name name, Operation op) {
   for (auto& o : operations_) {
@@ -49,10 +57,20 @@ bool Component::runOperation(Name name, const MessageArg& arg) {
   return false;
 }
 
-void Component::callLater(Name name, float seconds) { engine().scheduleCall(*this, name, seconds); }
-void Component::cancelCalls(Name name) { engine().cancelCalls(*this, name); }
-void Component::cancelAllCalls() { engine().cancelAllCalls(*this); }
-bool Component::isCallPending(Name name) const { return engine().isCallPending(*this, name); }
-bool Component::isAnyCallPending() const { return engine().isAnyCallPending(*this); }
+void Component::callLater(Name name, float seconds) {
+  engine().scheduleCall(*this, name, seconds);
+}
+void Component::cancelCalls(Name name) {
+  engine().cancelCalls(*this, name);
+}
+void Component::cancelAllCalls() {
+  engine().cancelAllCalls(*this);
+}
+bool Component::isCallPending(Name name) const {
+  return engine().isCallPending(*this, name);
+}
+bool Component::isAnyCallPending() const {
+  return engine().isAnyCallPending(*this);
+}
 
 }  // namespace rh

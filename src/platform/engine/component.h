@@ -43,12 +43,12 @@ class Component {
   HandleTable::Id handleId() const { return handle_; }
 
   // Lifecycle callbacks. Override them as public members.
-  virtual void onCreated() {}         // once, when the object is first active in the hierarchy
-  virtual void onEnabled() {}         // each time it becomes live
-  virtual void onDisabled() {}        // each time it stops being live
-  virtual void onFirstFrame() {}      // once, before its first per-frame call
-  virtual void onFrame() {}           // every frame while live
-  virtual void onPhysicsStep() {}     // every fixed physics step while live
+  virtual void onCreated() {}      // once, when the object is first active in the hierarchy
+  virtual void onEnabled() {}      // each time it becomes live
+  virtual void onDisabled() {}     // each time it stops being live
+  virtual void onFirstFrame() {}   // once, before its first per-frame call
+  virtual void onFrame() {}        // every frame while live
+  virtual void onPhysicsStep() {}  // every fixed physics step while live
   virtual void onContactBegin(const Contact&) {}
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
@@ -66,7 +66,8 @@ class Component {
   void defineOperation(Name name, Operation op);
   template <class C>
   void defineOperation(Name name, void (C::*method)()) {
-    defineOperation(name, [this, method](const MessageArg&) { (static_cast<C*>(this)->*method)(); });
+    defineOperation(name,
+                    [this, method](const MessageArg&) { (static_cast<C*>(this)->*method)(); });
   }
   template <class C, class A>
   void defineOperation(Name name, void (C::*method)(A)) {
@@ -108,10 +109,10 @@ class Component {
   HandleTable::Id handle_;
   std::vector<std::unique_ptr<NamedOperation>> operations_;
   bool enabled_ = true;
-  bool created_ = false;   // onCreated has run
-  bool started_ = false;   // onFirstFrame has run
-  bool live_ = false;      // onEnabled ran and onDisabled has not since
-  bool destroyed_ = false; // destroy requested
+  bool created_ = false;    // onCreated has run
+  bool started_ = false;    // onFirstFrame has run
+  bool live_ = false;       // onEnabled ran and onDisabled has not since
+  bool destroyed_ = false;  // destroy requested
   bool startQueued_ = false;
   int32_t frameSlot_ = -1;    // index in the engine's per-frame list
   int32_t physicsSlot_ = -1;  // index in the engine's physics-step list

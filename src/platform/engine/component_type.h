@@ -54,7 +54,7 @@ ComponentType& componentType() {
     t.create = [] { return std::unique_ptr<Component>(new T()); };
     t.wantsFrame = detail::overridesFrame<T>();
     t.wantsPhysicsStep = detail::overridesPhysicsStep<T>();
-    if constexpr (requires(FieldTable<T>& f) { T::describe(f); }) {
+    if constexpr (requires(FieldTable<T> & f) { T::describe(f); }) {
       FieldTable<T> table;
       T::describe(table);
       // Callers hand fields a Component*; turn it into the T* the table was built for, which

@@ -6,7 +6,6 @@
 #include "platform/engine/scene_load.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/log/log.h"
-#include "platform/platform_components.h"
 #include "platform/store/memory_key_value_store.h"
 
 namespace rh {
@@ -23,7 +22,6 @@ Engine*& currentEngine() {
 }  // namespace
 
 Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
-  registerPlatformComponents();
   objects_.reserve(1024);
   frameList_.reserve(1024);
   physicsList_.reserve(256);

@@ -18,7 +18,8 @@ const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_vie
 
 void loadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& value,
                 LoadContext& ctx) {
-  if (!value.is_object()) throw FieldError("fields must be an object, found " + jsonTypeName(value));
+  if (!value.is_object())
+    throw FieldError("fields must be an object, found " + jsonTypeName(value));
   for (auto it = value.begin(); it != value.end(); ++it) {
     const FieldInfo* f = findField(fields, it.key());
     if (!f) throw FieldError("field '" + it.key() + "': no such field");

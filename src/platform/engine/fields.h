@@ -42,8 +42,8 @@ struct FieldError : std::runtime_error {
 class LoadContext {
  public:
   virtual ~LoadContext() = default;
-  virtual SceneObject* resolveObject(const Json& ref) = 0;          // throws FieldError
-  virtual Component* resolveComponent(const Json& ref) = 0;         // by component id, or null
+  virtual SceneObject* resolveObject(const Json& ref) = 0;            // throws FieldError
+  virtual Component* resolveComponent(const Json& ref) = 0;           // by component id, or null
   virtual SceneObject* resolveTemplate(const std::string& path) = 0;  // throws FieldError
 };
 
@@ -63,7 +63,8 @@ struct FieldInfo {
 };
 
 // Optional names for an enum's values, for scene files and the inspector:
-//   template <> struct EnumNames<LevelMode> { static constexpr std::array names{"TimeTrial", ...}; };
+//   template <> struct EnumNames<LevelMode> { static constexpr std::array names{"TimeTrial", ...};
+//   };
 template <class E>
 struct EnumNames;
 
@@ -74,7 +75,9 @@ template <class T>
 class FieldTable;
 
 template <class R>
-concept DescribedRecord = requires(FieldTable<R>& t) { R::describe(t); };
+concept DescribedRecord = requires(FieldTable<R>& t) {
+  R::describe(t);
+};
 
 template <class T>
 class FieldTable {
@@ -158,7 +161,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
         throw FieldError("integer " + std::to_string(x) + " out of range");
       }
       v = static_cast<V>(x);
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+    } else if (j.is_number_float() &&
+               j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
       v = static_cast<V>(j.get<double>());
     } else {
       throw FieldError("expected an integer, found " + jsonTypeName(j));
@@ -210,7 +214,9 @@ struct FieldCodec<glm::quat> {
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -273,7 +279,8 @@ struct FieldCodec<Ref<T>> {
       v = nullptr;
       return;
     }
-    Component* c = findComponentForRef(o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+    Component* c =
+        findComponentForRef(o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
     if (!c) throw FieldError("referenced object has no component of the wanted type");
     v = dynamic_cast<T*>(c);
   }

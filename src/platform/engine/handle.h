@@ -48,13 +48,11 @@ class HandleTable {
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(std::nullptr_t) {}  // NOLINT: implicit, like a pointer
-  ObjectRef(const SceneObject* object);  // NOLINT: implicit, like a pointer
+  ObjectRef(std::nullptr_t) {}                                  // NOLINT: implicit, like a pointer
+  ObjectRef(const SceneObject* object);                         // NOLINT: implicit, like a pointer
   ObjectRef(const SceneObject& object) : ObjectRef(&object) {}  // NOLINT
 
-  SceneObject* get() const {
-    return static_cast<SceneObject*>(HandleTable::objects().lookup(id_));
-  }
+  SceneObject* get() const { return static_cast<SceneObject*>(HandleTable::objects().lookup(id_)); }
   explicit operator bool() const { return get() != nullptr; }
   SceneObject* operator->() const { return get(); }
   SceneObject& operator*() const { return *get(); }
@@ -73,12 +71,11 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
-  Ref(const T* component);  // NOLINT: implicit, like a pointer
+  Ref(std::nullptr_t) {}                        // NOLINT
+  Ref(const T* component);                      // NOLINT: implicit, like a pointer
   Ref(const T& component) : Ref(&component) {}  // NOLINT
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT: upcast
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT: upcast
 
   T* get() const;
   explicit operator bool() const { return get() != nullptr; }

@@ -8,7 +8,9 @@ namespace rh {
 
 using MessageArg = std::variant<std::monostate, float, int, std::string>;
 
-inline bool hasArg(const MessageArg& a) { return !std::holds_alternative<std::monostate>(a); }
+inline bool hasArg(const MessageArg& a) {
+  return !std::holds_alternative<std::monostate>(a);
+}
 // Numeric arguments convert both ways, as a caller sending 5 to a float operation expects.
 inline float argFloat(const MessageArg& a, float fallback = 0.0f) {
   if (auto* f = std::get_if<float>(&a)) return *f;

@@ -38,6 +38,8 @@ Name::Name(std::string_view text) {
   t.ids.emplace(t.texts.back(), id_);
 }
 
-const std::string& Name::text() const { return table().texts[id_]; }
+const std::string& Name::text() const {
+  return table().texts[id_];
+}
 
 }  // namespace rh

@@ -88,7 +88,9 @@ inline WaitAwaiter wait(double seconds) {
 inline WaitAwaiter waitRealTime(double seconds) {
   return {{WaitKind::RealSeconds, seconds, nullptr, nullptr, 0}};
 }
-inline WaitAwaiter nextFrame() { return {{WaitKind::Frame, 0.0, nullptr, nullptr, 0}}; }
+inline WaitAwaiter nextFrame() {
+  return {{WaitKind::Frame, 0.0, nullptr, nullptr, 0}};
+}
 inline WaitAwaiter until(std::function<bool()> condition) {
   return {{WaitKind::Until, 0.0, std::move(condition), nullptr, 0}};
 }

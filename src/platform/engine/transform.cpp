@@ -28,7 +28,9 @@ void Transform::setLocalScale(const glm::vec3& s) {
   markDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return quatToEulerDegrees(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+  return quatToEulerDegrees(localRotation_);
+}
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
   setLocalRotation(eulerDegreesToQuat(degrees));
@@ -36,8 +38,8 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 
 const glm::mat4& Transform::localToWorld() const {
   if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     world_ = parent_ ? parent_->localToWorld() * local : local;
     worldDirty_ = false;
   }
@@ -66,9 +68,13 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   setRotation(q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return quatToEulerDegrees(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+  return quatToEulerDegrees(rotation());
+}
 
-void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(eulerDegreesToQuat(degrees)); }
+void Transform::setEulerAngles(const glm::vec3& degrees) {
+  setRotation(eulerDegreesToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -129,7 +135,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
+    localRotation_ =
+        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
     const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
     localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                             ps.y != 0 ? worldScale.y / ps.y : worldScale.y,

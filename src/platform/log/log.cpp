@@ -33,7 +33,9 @@ void CaptureSink::write(LogLevel level, std::string_view line) {
   entries_.push_back({level, std::string(line)});
 }
 
-bool CaptureSink::contains(std::string_view text) const { return count(text) > 0; }
+bool CaptureSink::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 bool CaptureSink::containsSubstring(std::string_view text) const {
   return std::any_of(entries_.begin(), entries_.end(),
@@ -41,8 +43,8 @@ bool CaptureSink::containsSubstring(std::string_view text) const {
 }
 
 int CaptureSink::count(std::string_view text) const {
-  return static_cast<int>(
-      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == text; }));
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                        [&](const Entry& e) { return e.text == text; }));
 }
 
 void TerminalSink::write(LogLevel level, std::string_view line) {
@@ -50,7 +52,8 @@ void TerminalSink::write(LogLevel level, std::string_view line) {
   if (level == LogLevel::Info) {
     std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
   } else {
-    std::fprintf(out, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()), line.data());
+    std::fprintf(out, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()),
+                 line.data());
   }
 }
 
@@ -62,7 +65,8 @@ FileSink::~FileSink() {
 
 void FileSink::write(LogLevel level, std::string_view line) {
   if (!file_) return;
-  std::fprintf(file_, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()), line.data());
+  std::fprintf(file_, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()),
+               line.data());
   std::fflush(file_);
 }
 
@@ -72,19 +76,31 @@ void Log::write(LogLevel level, std::string_view line) {
   for (const auto& sink : s.sinks) sink->write(level, line);
 }
 
-void Log::setEnabled(bool enabled) { state().enabled = enabled; }
-bool Log::enabled() { return state().enabled; }
+void Log::setEnabled(bool enabled) {
+  state().enabled = enabled;
+}
+bool Log::enabled() {
+  return state().enabled;
+}
 
-void Log::addSink(std::shared_ptr<LogSink> sink) { state().sinks.push_back(std::move(sink)); }
+void Log::addSink(std::shared_ptr<LogSink> sink) {
+  state().sinks.push_back(std::move(sink));
+}
 
 void Log::removeSink(const std::shared_ptr<LogSink>& sink) {
   auto& sinks = state().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::clearSinks() { state().sinks.clear(); }
+void Log::clearSinks() {
+  state().sinks.clear();
+}
 
-ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureSink>()) { Log::addSink(sink_); }
-ScopedLogCapture::~ScopedLogCapture() { Log::removeSink(sink_); }
+ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureSink>()) {
+  Log::addSink(sink_);
+}
+ScopedLogCapture::~ScopedLogCapture() {
+  Log::removeSink(sink_);
+}
 
 }  // namespace rh

@@ -182,7 +182,7 @@ TEST(EngineInstantiateTemplates, CopiesOfAParkedTemplateAreLiveAndReferToTheirOw
                      {"type": "TestLinker", "fields": {"target": {"ref": "bulb"}, "value": 4}}],
       "children": [{"name": "Bulb", "id": "bulb", "components": [{"type": "TestRecorder"}]}]}})");
   assets.writeFile("templates/sleeper.json",
-               R"({"object": {"name": "Sleeper", "active": false,
+                   R"({"object": {"name": "Sleeper", "active": false,
                   "components": [{"type": "TestRecorder"}]}})");
   Engine engine(assets.dir());
   SceneObject* lamp = engine.loadTemplate("templates/lamp");

@@ -1,13 +1,13 @@
 // Glyph atlas and text layout on the processor: fonts found, glyphs cached, lines broken and
 // aligned as a label needs.
 
-#include "platform/engine/built_in_paths.h"
 #include "platform/window/text_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/engine/built_in_paths.h"
 #include "platform/log/log.h"
 #include "platform/ui/utf8.h"
 

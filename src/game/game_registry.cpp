@@ -1,8 +1,9 @@
-#include "game_registry.h"
+#include "game/game_registry.h"
 
 #include "ads/ads_manager.h"
 #include "ads/delay_ads_displayer.h"
 #include "ads/main_thread_handle_work.h"
+#include "ads/reward_failed_notice.h"
 #include "ads/sample_script.h"
 #include "frontend/age_question.h"
 #include "frontend/button_shine.h"
@@ -14,16 +15,19 @@
 #include "frontend/main_ui_controller.h"
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
+#include "game/reward_dispatch.h"
 #include "level/auto_hide.h"
 #include "level/cut_scene_player.h"
 #include "level/level.h"
 #include "level/level_hooks.h"
+#include "level/level_reports.h"
 #include "level/levels_controller.h"
 #include "level/openworld_level.h"
 #include "level/select_enviornment.h"
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
 #include "player/register.h"
+#include "state/reward_handlers.h"
 #include "ui/generic_popup.h"
 #include "ui/rate_us_popup.h"
 #include "world/bounce_counter.h"
@@ -57,7 +61,8 @@
 
 namespace rh {
 
-// Every game component type is named here so scene files can use it.
+// Every game component type is named here so scene files can use it. The layers' reports that
+// run upwards (props to the level, rewards to the screens) are connected here too.
 void registerGameComponents() {
   game::registerPlayerComponents();
   ComponentRegistry::add<game::AdsManager>("AdsManager");
@@ -116,6 +121,8 @@ void registerGameComponents() {
   game::installLevelHooks();
   game::installPropHitHandling();  // after the level hooks, so it keeps any hit handler they set
   game::installPoliceCalls();
+  game::installLevelReports();
+  game::installRewardHandlers({game::dispatchReward, game::showRewardFailedNotice});
 }
 
 }  // namespace rh

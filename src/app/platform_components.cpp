@@ -1,4 +1,4 @@
-#include "platform/platform_components.h"
+#include "app/platform_components.h"
 
 #include "platform/appearance/register.h"
 #include "platform/character/register.h"

@@ -1,6 +1,9 @@
 // The reward dispatch: what a rewarded advert watched to the end grants, by reward kind. It
 // reaches the screens that must react through their static instances; a screen that is not
-// loaded is skipped with a warning (cash kinds still add the cash).
+// loaded is skipped with a warning (cash kinds still add the cash). It sits at the top of the
+// game because it reaches both the level's and the menus' screens.
+
+#include "game/reward_dispatch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +22,6 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/text.h"
-#include "state/constants.h"
 #include "state/game_store.h"
 #include "state/prefs_manager.h"
 #include "ui/generic_popup.h"
@@ -183,7 +185,7 @@ void grantNextWeapon(int amount) {
 
 }  // namespace
 
-void Constants::RewardedAd(const std::string& _rewardType, int _reward) {
+void dispatchReward(const std::string& _rewardType, int _reward) {
   // Compared exactly and in this order; "Cash" and "cash" are different kinds.
   if (_rewardType == "Cash") {
     grantCash(_rewardType, _reward);
