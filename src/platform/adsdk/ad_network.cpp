@@ -16,8 +16,15 @@ constexpr std::string_view kRewardLabel = "reward";
 constexpr int kRewardAmount = 1;
 constexpr size_t kQueueCapacity = 64;
 
+// Appended piece by piece: GCC 12 at -O3 reports a false overlap (-Wrestrict) for
+// "\"" + std::string(id).
 std::string quoted(std::string_view id) {
-  return "\"" + std::string(id) + "\"";
+  std::string text;
+  text.reserve(id.size() + 2);
+  text += '"';
+  text += id;
+  text += '"';
+  return text;
 }
 
 }  // namespace
