@@ -85,8 +85,8 @@ class RigScene : public ::testing::Test {
   // A template the code under test copies: written to the test's own assets and loaded (parked,
   // never live itself), as scene files name them.
   rh::SceneObject& addTemplate(const std::string& name, const std::string& components = "[]") {
-    assets.writeFile("templates/" + name + ".json",
-                     R"({"object": {"name": ")" + name + R"(", "components": )" + components + "}}");
+    assets.writeFile("templates/" + name + ".json", R"({"object": {"name": ")" + name +
+                                                        R"(", "components": )" + components + "}}");
     rh::SceneObject* t = engine.loadTemplate("templates/" + name);
     EXPECT_NE(t, nullptr) << name;
     return *t;
@@ -103,7 +103,6 @@ class RigScene : public ::testing::Test {
     return o;
   }
   rh::SceneObject& addFloor() { return addBox("Floor", {0, -0.5f, 0}, {80, 1, 80}); }
-
 
   // `feet` is where the capsule stands.
   Rig addRig(glm::vec3 feet = {0, 0, 0}) {
@@ -133,7 +132,8 @@ class RigScene : public ::testing::Test {
     r.firer = r.firerObject->addComponent<rh::RaycastFirer>();
     r.firer->mask = kShotMask;
 
-    r.grenadeTemplate = &addTemplate("GrenadeTemplate", R"([{"type": "SphereCollider", "fields": {"radius": 0.05}},
+    r.grenadeTemplate =
+        &addTemplate("GrenadeTemplate", R"([{"type": "SphereCollider", "fields": {"radius": 0.05}},
         {"type": "Rigidbody", "fields": {"mass": 0.5}}, {"type": "Grenade", "fields": {"fuse": 2}}])");
 
     r.thrower = &engine.createObject("GrenadeThrower", r.camera);
@@ -158,7 +158,8 @@ class RigScene : public ::testing::Test {
     r.marker = &engine.createObject("AimMarker");
     r.selector->aimMarker = r.marker;
 
-    r.shellTemplate = &addTemplate("ShellTemplate", R"([{"type": "BoxCollider", "fields": {"size": [0.01, 0.01, 0.04]}},
+    r.shellTemplate = &addTemplate(
+        "ShellTemplate", R"([{"type": "BoxCollider", "fields": {"size": [0.01, 0.01, 0.04]}},
         {"type": "Rigidbody"}])");
     r.shellPos = &engine.createObject("ShellPos", r.camera);
     r.shellPos->transform().setLocalPosition({0.2f, -0.1f, 0.4f});

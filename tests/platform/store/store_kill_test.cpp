@@ -124,8 +124,8 @@ TEST_P(SqliteStoreKill, KilledWriterLeavesExactlyALastCompletedSave) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SqliteStoreKill,
                          ::testing::Values(SaveMode::Immediate, SaveMode::WriterThread),
-                         [](const auto& info) {
-                           return info.param == SaveMode::Immediate ? "SavingAtOnce"
+                         [](const auto& test) {
+                           return test.param == SaveMode::Immediate ? "SavingAtOnce"
                                                                     : "SavingOnAWriterThread";
                          });
 
