@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frontend/main_ui_controller.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "level/ui_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
