@@ -4,8 +4,12 @@
 
 namespace game {
 
+void DistanceDrawByLayer::onFirstFrame() {
+  camera_ = object().getComponent<rh::Camera>();
+}
+
 void DistanceDrawByLayer::onFrame() {
-  rh::Camera* camera = object().getComponent<rh::Camera>();
+  rh::Camera* camera = camera_.get();
   if (!camera) return;
   // A fixed array: rebuilt every frame without allocating.
   std::array<float, rh::Camera::kLayerCount> distances{};

@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
+#include "platform/engine/handle.h"
 #include "platform/media/camera.h"
 
 namespace game {
@@ -21,6 +22,7 @@ class DistanceDrawByLayer : public rh::Component {
   float roomWallDis = 150.0f;
   float roomlightDis = 50.0f;
 
+  void onFirstFrame() override;
   void onFrame() override;
 
   static void describe(rh::FieldTable<DistanceDrawByLayer>& f) {
@@ -28,6 +30,9 @@ class DistanceDrawByLayer : public rh::Component {
     f.field("roomWallDis", &DistanceDrawByLayer::roomWallDis);
     f.field("roomlightDis", &DistanceDrawByLayer::roomlightDis);
   }
+
+ private:
+  rh::Ref<rh::Camera> camera_;  // this object's camera, looked up once
 };
 
 }  // namespace game

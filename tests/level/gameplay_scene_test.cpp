@@ -394,6 +394,17 @@ TEST_F(GameplayScene, LoadsAndStartsWithoutAnErrorOrWarning) {
   EXPECT_EQ(engine.activeScene().buildIndex, 2);
 }
 
+TEST_F(GameplayScene, ThePlayersCameraStopsDrawingRoomLayersBeyondTheirDistances) {
+  load();
+  engine.runFrames(2, 1.0 / 60);
+  const auto* camera = find("Player/PlayerCamera").getComponent<rh::Camera>();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FLOAT_EQ(camera->cullDistance(22), 40.0f);
+  EXPECT_FLOAT_EQ(camera->cullDistance(23), 80.0f);
+  EXPECT_FLOAT_EQ(camera->cullDistance(25), 30.0f);
+  EXPECT_FLOAT_EQ(camera->cullDistance(0), camera->farClip);
+}
+
 TEST_F(GameplayScene, TheHouseHasWiredLightSwitchesForItsLamps) {
   load();
   engine.runFrames(3, 1.0 / 60);

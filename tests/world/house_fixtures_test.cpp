@@ -363,6 +363,12 @@ TEST_F(HouseFixtureTest, DistanceDrawByLayerGivesTheCameraItsTableEveryFrame) {
   EXPECT_FLOAT_EQ(camera->layerCullDistances[23], 80.0f);
   EXPECT_FLOAT_EQ(camera->cullDistance(23), 80.0f);
   EXPECT_FLOAT_EQ(camera->cullDistance(3), camera->farClip) << "0 means the far plane";
+  // The camera is looked up once; once it is gone the table has nowhere to go.
+  rh::SceneObject& holder = camera->object();
+  engine.destroy(*camera);
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  EXPECT_EQ(holder.getComponent<rh::Camera>(), nullptr);
 }
 
 TEST_F(HouseFixtureTest, AnEdgeTriggerSwitchesOnItsClimbColliderAndParticlesFollowAComponent) {

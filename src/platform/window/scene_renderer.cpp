@@ -11,6 +11,7 @@
 #include "platform/media/material.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/media/terrain.h"
 #include "platform/window/frustum.h"
 
 namespace rh {
@@ -147,7 +148,7 @@ bool SceneRenderer::init(const char* header, std::string& error) {
   for (const glm::ivec2 counts : {glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(1, 1)}) {
     if (!meshProgram(counts.x, counts.y, &error)) return false;
   }
-  if (!particles_.init(header, error)) return false;
+  if (!particles_.init(header, error) || !sky_.init(header, error)) return false;
   const std::string depthHeader = header_ + "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n";
   if (!depthProgram_.build("depth shader", depthHeader.c_str(), kVertex, kDepthFragment, error))
     return false;
@@ -160,6 +161,7 @@ bool SceneRenderer::init(const char* header, std::string& error) {
   cameras_.reserve(8);
   renderers_.reserve(1024);
   skinned_.reserve(64);
+  terrains_.reserve(4);
   candidates_.reserve(1024);
   passes_.reserve(8);
   draws_.reserve(2048);
@@ -208,12 +210,12 @@ SceneRenderer::MeshProgram* SceneRenderer::meshProgram(int directional, int poin
 }
 
 void SceneRenderer::addCandidate(const Component& renderer, const std::shared_ptr<Mesh>& mesh,
-                                 const std::vector<std::shared_ptr<Material>>& materials) {
-  if (!mesh || materials.empty() || !materials.front()) return;
+                                 const Material* material) {
+  if (!mesh || !material) return;
   const GpuMesh* gpu = meshes_.get(mesh);
   if (!gpu) return;
   Candidate c;
-  c.material = materials.front().get();
+  c.material = material;
   c.mesh = gpu;
   c.model = renderer.transform().localToWorld();
   c.bounds = mesh->bounds.transformed(c.model);
@@ -234,13 +236,20 @@ void SceneRenderer::gather(Engine& engine) {
   for (const MeshRenderer* r : renderers_) {
     if (!r->isActiveAndEnabled()) continue;
     const MeshFilter* filter = r->object().getComponent<MeshFilter>();
-    if (filter) addCandidate(*r, filter->mesh, r->materials);
+    if (filter && !r->materials.empty()) addCandidate(*r, filter->mesh, r->materials.front().get());
   }
   // Skinned meshes are drawn in their bind pose: the mesh model has no bone weights to bend by.
   skinned_.clear();
   engine.findComponents(skinned_);
   for (const SkinnedMeshRenderer* r : skinned_) {
-    if (r->isActiveAndEnabled()) addCandidate(*r, r->sharedMesh, r->materials);
+    if (r->isActiveAndEnabled() && !r->materials.empty()) {
+      addCandidate(*r, r->sharedMesh, r->materials.front().get());
+    }
+  }
+  terrains_.clear();
+  engine.findComponents(terrains_);
+  for (Terrain* t : terrains_) {
+    if (t->isActiveAndEnabled()) addCandidate(*t, t->surfaceMesh(), t->surfaceMaterial().get());
   }
 
   lights_.clear();
@@ -327,6 +336,8 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
                               ? env_.skybox->color
                               : camera.clearColor;
   pass.clearColour = glm::vec3(clear);
+  pass.sky = camera.clearMode == CameraClearMode::Skybox &&
+             skyGradientOf(env_.skybox.get(), pass.skyGradient);
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   pass.viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
   const glm::vec3 eye = camera.transform().position();
@@ -440,6 +451,11 @@ void SceneRenderer::submitPass(const CameraPass& pass) {
   glActiveTexture(GL_TEXTURE0);
 
   drawRange(pass.opaqueBegin, pass.opaqueEnd);
+  if (pass.sky) {
+    sky_.draw(pass.viewProjection, pass.skyGradient);
+    program_ = nullptr;  // the mesh shaders are bound again by the next draw
+    lightsInUse_ = -1;
+  }
   if (pass.transparentEnd > pass.transparentBegin) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -3,7 +3,8 @@
 // clearing as its clear mode says, then drawing the mesh renderers on its culling mask within
 // its per-layer cull distances, lit by the live lights (directional ones along their forward,
 // point and spot lights from their position) plus the three-colour ambient, under linear fog,
-// then the particle systems as camera-facing billboards.
+// then the particle systems as camera-facing billboards. Terrains are drawn as their ground
+// rectangle; a gradient sky box is painted where nothing else was drawn.
 //
 // Skinned meshes are drawn unbent, in their bind pose.
 //
@@ -26,6 +27,7 @@
 #include "platform/window/gpu_mesh_cache.h"
 #include "platform/window/gpu_texture_cache.h"
 #include "platform/window/particle_renderer.h"
+#include "platform/window/sky_renderer.h"
 
 namespace rh {
 
@@ -37,6 +39,7 @@ class Material;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleSystem;
+class Terrain;
 
 struct SceneRenderStats {
   int cameras = 0;
@@ -93,6 +96,8 @@ class SceneRenderer {
     BillboardView billboards;
     uint32_t opaqueBegin = 0, opaqueEnd = 0, transparentBegin = 0, transparentEnd = 0;
     ParticleRange particles;
+    bool sky = false;  // a gradient sky box is painted behind the world
+    SkyGradient skyGradient;
     // The lights, at most kMaxLights in all: directional ones first, then the point and spot
     // lights nearest the camera.
     int directionalCount = 0;
@@ -106,7 +111,7 @@ class SceneRenderer {
 
   void gather(Engine& engine);
   void addCandidate(const Component& renderer, const std::shared_ptr<Mesh>& mesh,
-                    const std::vector<std::shared_ptr<Material>>& materials);
+                    const Material* material);
   void prepareCamera(const Camera& camera, glm::ivec2 size, CameraPass& pass);
   void pickLights(const glm::vec3& eye, CameraPass& pass);
   void submitPass(const CameraPass& pass);
@@ -120,6 +125,7 @@ class SceneRenderer {
   size_t instanceCapacity_ = 0;
   GpuMeshCache meshes_;
   ParticleRenderer particles_;
+  SkyRenderer sky_;
   struct Uniforms {
     GLint viewProjection, cameraPosition, colour, emission, uvTransform, mainTexture, unlit;
     GLint ambientSky, ambientEquator, ambientGround, fogColour, fog;
@@ -160,6 +166,7 @@ class SceneRenderer {
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<SkinnedMeshRenderer*> skinned_;
+  std::vector<Terrain*> terrains_;
   std::vector<Light*> lights_;
   std::vector<ParticleSystem*> particleSystems_;
   std::vector<Candidate> candidates_;
