@@ -16,8 +16,8 @@
 #include "platform/math/mathx.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/camera.h"
-#include "platform/media/clip_hold_pose.h"
 #include "platform/media/clip_player.h"
+#include "platform/media/clip_pose.h"
 #include "platform/media/light.h"
 #include "platform/media/material.h"
 #include "platform/media/mesh_renderer.h"
@@ -395,8 +395,10 @@ TEST_F(HouseFixtureTest, ClipPoseTurnsADoorOverItsClipAndStopsAtTheEndPose) {
   clips->playAutomatically = false;
   clips->addClip("DoorOpen", 0.2f);
   clips->addClip("DoorClose", 0.2f);
-  auto* pose = pivot.addComponent<rh::ClipHoldPose>();
-  pose->poses = {{"DoorOpen", {0.0f, 90.0f, 0.0f}}, {"DoorClose", {0.0f, 0.0f, 0.0f}}};
+  auto* pose = pivot.addComponent<rh::ClipPose>();
+  pose->holdAtEnd = true;
+  pose->clips = {{"DoorOpen", {{1.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 90.0f, 0.0f}}}},
+                 {"DoorClose", {{1.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}}}};
   engine.frame(kFrame);
   clips->play("DoorOpen");
   engine.frame(0.1);
@@ -405,9 +407,20 @@ TEST_F(HouseFixtureTest, ClipPoseTurnsADoorOverItsClipAndStopsAtTheEndPose) {
   EXPECT_LT(halfway, 80.0f);
   for (int i = 0; i < 10; ++i) engine.frame(kFrame);
   EXPECT_NEAR(pivot.transform().localEulerAngles().y, 90.0f, 0.01f);
+  // Closing eases out of the open pose.
   clips->play("DoorClose");
+  engine.frame(kFrame);
+  EXPECT_GT(pivot.transform().localEulerAngles().y, 80.0f);
   for (int i = 0; i < 15; ++i) engine.frame(kFrame);
   EXPECT_NEAR(pivot.transform().localEulerAngles().y, 0.0f, 0.01f);
+  // Closed again half way through opening: it turns back from where it stands, with no jump.
+  clips->play("DoorOpen");
+  engine.frame(0.1);
+  const float turning = pivot.transform().localEulerAngles().y;
+  clips->play("DoorClose");
+  engine.frame(kFrame);
+  EXPECT_NEAR(pivot.transform().localEulerAngles().y, turning, 5.0f);
+  EXPECT_GT(turning, 10.0f);
 }
 
 }  // namespace

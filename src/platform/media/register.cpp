@@ -4,8 +4,8 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
-#include "platform/media/clip_hold_pose.h"
 #include "platform/media/clip_player.h"
+#include "platform/media/clip_pose.h"
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
@@ -18,7 +18,7 @@ namespace rh {
 void registerMediaComponents() {
   ComponentRegistry::add<AudioSource>("AudioSource");
   ComponentRegistry::add<ClipPlayer>("ClipPlayer");
-  ComponentRegistry::add<ClipHoldPose>("ClipHoldPose");
+  ComponentRegistry::add<ClipPose>("ClipPose");
   ComponentRegistry::add<Animator>("Animator");
   ComponentRegistry::add<ParticleSystem>("ParticleSystem");
   ComponentRegistry::add<Light>("Light");

@@ -4,7 +4,6 @@
 #include "platform/weapons/ammo_pickup.h"
 #include "platform/weapons/breakables.h"
 #include "platform/weapons/camera_recoil.h"
-#include "platform/weapons/clip_pose.h"
 #include "platform/weapons/decal.h"
 #include "platform/weapons/melee_strike.h"
 #include "platform/weapons/player_rotation.h"
@@ -24,7 +23,6 @@ void registerWeaponsComponents() {
   ComponentRegistry::add<Crate>("Crate");
   ComponentRegistry::add<Explosive>("Explosive");
   ComponentRegistry::add<FallingTarget>("FallingTarget");
-  ComponentRegistry::add<ClipPose>("ClipPose");
   ComponentRegistry::add<MeleeStrike>("MeleeStrike");
   ComponentRegistry::add<AmmoPickup>("AmmoPickup");
   ComponentRegistry::add<Decal>("Decal");

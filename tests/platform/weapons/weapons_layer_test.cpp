@@ -15,7 +15,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/weapons/blast.h"
 #include "platform/weapons/breakables.h"
-#include "platform/weapons/clip_pose.h"
+#include "platform/media/clip_pose.h"
 #include "platform/weapons/raycast_firer.h"
 #include "platform/weapons/weapon_selector.h"
 #include "support/temp_assets.h"

@@ -5,11 +5,17 @@
 // clip the player is playing, at the playing clip's position, interpolated between keyframes;
 // with no clip playing (or one without a pose clip) it rests.
 //
+// With `holdAtEnd` a clip is a move to a pose that stays: the object goes from wherever it
+// stands when the clip begins to the clip's keyed pose (eased in and out over the clip), and
+// keeps its last pose once the clip ends. Doors, hatches and lids use this with their open and
+// close clips, so a door tapped half way turns back from where it is.
+//
 // The clip player owns the timing (clip lengths and speeds are its data), so a weapon's rate of
 // fire and reload time come from the same lengths its sequences wait for. Put the pose on the
 // model under the weapon object, not on the object whose position the weapon eases itself.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -48,8 +54,9 @@ PoseKey samplePose(const PoseClip& clip, float t);
 
 class ClipPose : public Component {
  public:
-  Ref<ClipPlayer> player;  // the parent's clip player when unset
+  Ref<ClipPlayer> player;  // this object's clip player when unset, else the parent's
   std::vector<PoseClip> clips;
+  bool holdAtEnd = false;
 
   static void describe(FieldTable<ClipPose>& f);
 
@@ -59,8 +66,15 @@ class ClipPose : public Component {
   void onFrame() override;
 
  private:
+  void holdFrame(const ClipPlayer* p, const PoseClip* clip);
+
   glm::vec3 restPosition_{0.0f};
   glm::quat restRotation_{1, 0, 0, 0};
+  // Hold mode: the clip being moved along, where the move began, and how far it had got.
+  const PoseClip* moving_ = nullptr;
+  glm::vec3 fromPosition_{0.0f};
+  glm::quat fromRotation_{1, 0, 0, 0};
+  float lastProgress_ = 0.0f;
 };
 
 }  // namespace rh
