@@ -8,6 +8,7 @@
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "state/prefs_manager.h"
 
 namespace game {
 
@@ -40,6 +41,8 @@ void installLevelHooks() {
   hooks.onWeaponChanged = [](rh::WeaponList&, int weaponNumber) {
     if (UIController* hud = UIController::instence.get()) hud->ToggleButton(weaponNumber);
   };
+  // Grenades are saved progress: each throw spends one of those bought in the shop.
+  hooks.onGrenadeThrown = [](rh::WeaponList&, int) { PrefsManager::setGrenadesAmount(-1); };
   // The level's weapon list carries the scope image chosen for the selected gun. Without a
   // level controller (the open world) the player's own list is used, as the layer would.
   hooks.zoomWeaponList = []() -> rh::WeaponList* {

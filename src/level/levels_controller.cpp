@@ -3,6 +3,7 @@
 
 #include "level/levels_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -20,6 +21,9 @@ namespace game {
 namespace {
 
 constexpr std::string_view kIsFirstTimeKey = "IsFirstTime";
+// Weapon numbers of the player's list that every level hands out besides the chosen gun.
+constexpr int kSidearmWeapon = 0;  // Walther P38
+constexpr int kShovelWeapon = 12;
 constexpr std::string_view kFirstCutSceneKey = "FirstCutScene";
 
 std::string levelLabel(int index) {
@@ -150,6 +154,14 @@ void LevelsController::equipSelectedGun() {
     return;
   }
   player->setFirstWeapon(gun);
+  // What the player can switch to in a level: the chosen gun, the pistol every player owns and
+  // the shovel. Grenades are the ones bought in the shop.
+  player->carried.clear();
+  for (int number : {gun, kSidearmWeapon, kShovelWeapon}) {
+    if (std::find(player->carried.begin(), player->carried.end(), number) == player->carried.end())
+      player->carried.push_back(number);
+  }
+  player->grenades = PrefsManager::getGrenadesAmount();
   if (gun >= 0 && static_cast<size_t>(gun) < gunsScope.size()) {
     player->zoomOverlay = gunsScope[static_cast<size_t>(gun)];
   } else {

@@ -50,6 +50,23 @@ struct PropHitHandler {
   }
 };
 
+// A grenade's blast breaks props as a shot does, by the struck object's layer.
+struct PropBlastHandler {
+  std::function<void(rh::SceneObject&, float)> previous;
+
+  void operator()(rh::SceneObject& object, float damage) const {
+    rh::ObjectRef struck(&object);
+    if (previous) previous(object, damage);
+    rh::SceneObject* still = struck.get();
+    if (!still) return;
+    if (still->layer() == kCrushLayer) {
+      crushFirstProp(*still);
+    } else if (still->layer() == kDefaultLayer) {
+      damageExplodingProp(*still, damage);
+    }
+  }
+};
+
 }  // namespace
 
 PropHitHooks& PropHitHooks::get() {
@@ -59,8 +76,9 @@ PropHitHooks& PropHitHooks::get() {
 
 void installPropHitHandling() {
   auto& hook = rh::CharacterHooks::get().onWeaponHit;
-  if (hook.target<PropHitHandler>()) return;
-  hook = PropHitHandler{std::move(hook)};
+  if (!hook.target<PropHitHandler>()) hook = PropHitHandler{std::move(hook)};
+  auto& blast = rh::CharacterHooks::get().onBlastHit;
+  if (!blast.target<PropBlastHandler>()) blast = PropBlastHandler{std::move(blast)};
 }
 
 }  // namespace game

@@ -5,7 +5,8 @@
 //     DeskLamp that the object carries;
 //   - the default layer (0): an ExplodObject takes the weapon's damage, which is then handed to
 //     PropHitHooks::onExplodingPropDamaged.
-// Props on other layers are not touched.
+// Props on other layers are not touched. A grenade's blast (CharacterHooks::onBlastHit) breaks
+// them by the same rules, with the blast's damage.
 
 #include <functional>
 
@@ -23,8 +24,8 @@ struct PropHitHooks {
   static PropHitHooks& get();
 };
 
-// Installs the handler in CharacterHooks::onWeaponHit, keeping any handler already there (it
-// runs first). Installing again while ours is the installed handler changes nothing.
+// Installs the handlers in CharacterHooks::onWeaponHit and onBlastHit, keeping any handler already
+// there (it runs first). Installing again while ours is the installed handler changes nothing.
 void installPropHitHandling();
 
 }  // namespace game

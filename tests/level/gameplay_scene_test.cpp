@@ -1085,3 +1085,33 @@ TEST_F(GameplayRun, DraggingOnTheRightHalfTurnsThePlayer) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// In a level the player carries the chosen gun, the pistol and the shovel, switches with the
+// number keys, and throws the grenades bought in the shop (each throw is saved at once).
+TEST_F(GameplayRun, ALevelHandsOutItsWeaponsAndTheShopsGrenades) {
+  engine.store().setInt("SelectedGun", 3);
+  engine.store().setInt("Grenades", 2);
+  load(0);
+  play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
+{"frame": 3, "click": "HUD/ItemsList/CloseButton"}
+{"frame": 5, "key": "Alpha2", "state": "down"}
+{"frame": 6, "key": "Alpha2", "state": "up"}
+{"frame": 7, "button": "ThrowGrenade", "state": "down"}
+{"frame": 8, "button": "ThrowGrenade", "state": "up"})");
+  engine.runFrames(4, kStep);
+  auto* list = find("Player").getComponent<rh::WeaponList>();
+  EXPECT_EQ(list->carried, (std::vector<int>{3, 0, 12}));
+  EXPECT_EQ(list->currentWeapon(), 3);
+  EXPECT_EQ(list->grenades, 2);
+  engine.runFrames(2, kStep);
+  EXPECT_EQ(list->currentWeapon(), 0) << "key 2: the pistol";
+  engine.runFrames(2, kStep);
+  EXPECT_EQ(list->grenades, 1);
+  EXPECT_EQ(engine.store().getInt("Grenades", -1), 1);
+}
+
+}  // namespace
+}  // namespace game

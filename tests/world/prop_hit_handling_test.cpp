@@ -26,7 +26,9 @@ class PropHitTest : public ::testing::Test {
   void SetUp() override {
     savedHit = rh::CharacterHooks::get().onWeaponHit;
     savedDamaged = PropHitHooks::get().onExplodingPropDamaged;
+    savedBlast = rh::CharacterHooks::get().onBlastHit;
     rh::CharacterHooks::get().onWeaponHit = nullptr;
+    rh::CharacterHooks::get().onBlastHit = nullptr;
     PropHitHooks::get().onExplodingPropDamaged = nullptr;
     rh::SceneObject& gunObject = engine.createObject("Gun");
     gun = gunObject.addComponent<rh::Weapon>();
@@ -37,6 +39,7 @@ class PropHitTest : public ::testing::Test {
   void TearDown() override {
     rh::CharacterHooks::get().onWeaponHit = savedHit;
     PropHitHooks::get().onExplodingPropDamaged = savedDamaged;
+    rh::CharacterHooks::get().onBlastHit = savedBlast;
   }
 
   // A target straight ahead of the gun, 5 m away.
@@ -51,6 +54,7 @@ class PropHitTest : public ::testing::Test {
 
   std::function<void(rh::Weapon&, const rh::RaycastHit&)> savedHit;
   std::function<void(float)> savedDamaged;
+  std::function<void(rh::SceneObject&, float)> savedBlast;
   rh::ScopedLogCapture log;
   rh::Engine engine;
   rh::Weapon* gun = nullptr;
@@ -174,6 +178,28 @@ TEST_F(PropHitTest, AnEarlierHandlerIsKeptAndInstallingAgainDoesNotDoubleTheDama
   shoot();
   EXPECT_EQ(earlier, std::vector<std::string>{"Barrel"});
   EXPECT_FLOAT_EQ(prop->health, 40.0f) << "one handler, one hit";
+}
+
+// A grenade's blast breaks props by the same layer rules, with the blast's damage.
+TEST_F(PropHitTest, ABlastCrushesLayer13PropsAndDamagesExplodingOnes) {
+  installPropHitHandling();
+  installPropHitHandling();
+  std::vector<float> passedOn;
+  PropHitHooks::get().onExplodingPropDamaged = [&](float d) { passedOn.push_back(d); };
+  rh::SceneObject& lampObject = target("Lamp", kCrushLayer);
+  auto* lamp = lampObject.addComponent<CorridorLamp>();
+  lamp->NormalMesh = lampObject;
+  rh::SceneObject& pot = target("Pot", 0);
+  auto* prop = pot.addComponent<ExplodObject>();
+  rh::SceneObject& wall = target("Wall", 23);
+  auto* wallProp = wall.addComponent<ExplodObject>();
+  const auto& blast = rh::CharacterHooks::get().onBlastHit;
+  ASSERT_TRUE(blast);
+  for (rh::SceneObject* struck : {&lampObject, &pot, &wall}) blast(*struck, 30.0f);
+  EXPECT_TRUE(lamp->Crushed);
+  EXPECT_FLOAT_EQ(prop->health, 20.0f);
+  EXPECT_EQ(passedOn, std::vector<float>{30.0f}) << "once: installing twice does not double it";
+  EXPECT_FLOAT_EQ(wallProp->health, 50.0f);
 }
 
 TEST_F(PropHitTest, TheGameRegistryInstallsIt) {

@@ -31,6 +31,11 @@ struct CharacterHooks {
   std::function<void(WeaponList& list, int weaponNumber)> onWeaponChanged;
   // An NPC has just started an attack (after its attack animation was triggered).
   std::function<void(NpcAi& npc)> onNpcAttack;
+  // The player threw a grenade; `grenadesLeft` is the list's count after the throw.
+  std::function<void(WeaponList& list, int grenadesLeft)> onGrenadeThrown;
+  // A grenade's blast reached `struck` (once per object hit) with `damage` after fall-off; runs
+  // after the layer's own damage handling of characters.
+  std::function<void(SceneObject& struck, float damage)> onBlastHit;
   // Where the player's zoom handling finds the weapon list with the zoom overlay; unset: the
   // player's own weapon list.
   std::function<WeaponList*()> zoomWeaponList;

@@ -2,6 +2,7 @@
 
 #include "platform/character/character_health.h"
 #include "platform/character/damageable.h"
+#include "platform/character/hand_grenade.h"
 #include "platform/character/npc_ai.h"
 #include "platform/character/player_character.h"
 #include "platform/character/usable.h"
@@ -21,6 +22,7 @@ void registerCharacterComponents() {
   ComponentRegistry::add<CharacterHealth>("CharacterHealth");
   ComponentRegistry::add<BodyPart>("BodyPart");
   ComponentRegistry::add<Damageable>("Damageable");
+  ComponentRegistry::add<HandGrenade>("HandGrenade");
   ComponentRegistry::add<WaypointGroup>("WaypointGroup");
   ComponentRegistry::add<NpcAi>("NpcAi");
 }

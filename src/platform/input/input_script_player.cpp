@@ -71,6 +71,7 @@ void InputScriptPlayer::apply(Engine& engine, VirtualInput& input, const InputSc
       input.setAxis(e.name, e.value);
       break;
     case Action::Key:
+      input.noteDevice(InputDevice::KeyboardMouse);
       if (e.phase == Phase::Down) {
         input.pressKey(e.key);
       } else {
@@ -86,6 +87,8 @@ void InputScriptPlayer::apply(Engine& engine, VirtualInput& input, const InputSc
       }
       break;
     case Action::Pointer: {
+      // Scripted pointers stand for fingers.
+      input.noteDevice(InputDevice::Touch);
       UiPointer& pointer = UiPointer::of(engine);
       if (e.phase == Phase::Down) pointer.pointerDown(e.position, e.pointerId);
       if (e.phase == Phase::Move) pointer.pointerMove(e.position, e.pointerId);

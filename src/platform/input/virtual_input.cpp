@@ -14,8 +14,8 @@ namespace rh {
 namespace {
 
 constexpr std::string_view kDefaultButtons[] = {
-    "Fire1",        "Fire2", "Fire3",  "Jump", "Crouch", "Reload", "Aim",
-    "ThrowGrenade", "Melee", "Sprint", "Use",  "Pause",  "Submit", "Cancel"};
+    "Fire1", "Fire2",  "Fire3", "Jump",  "Crouch", "Reload", "Aim",       "ThrowGrenade",
+    "Melee", "Sprint", "Use",   "Pause", "Submit", "Cancel", "NextWeapon"};
 constexpr std::string_view kDefaultAxes[] = {"Horizontal", "Vertical"};
 constexpr std::string_view kDeltaAxes[] = {"Mouse X", "Mouse Y", "Mouse ScrollWheel"};
 

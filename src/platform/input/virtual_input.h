@@ -27,6 +27,9 @@ namespace rh {
 class Engine;
 class VirtualInput;
 
+// What the player last used: on-screen controls only show while it is Touch.
+enum class InputDevice { Touch, KeyboardMouse, Gamepad };
+
 // Something that feeds input at the start of each frame, just before latching (input scripts).
 class InputSource {
  public:
@@ -68,6 +71,11 @@ class VirtualInput : public EngineSystem {
   // Releases every button and key and zeroes every axis (focus lost, app paused).
   void releaseAll();
 
+  // The kind of device the latest input came from (hosts and scripts report it; Touch until
+  // anything says otherwise, as on a phone).
+  void noteDevice(InputDevice device) { lastDevice_ = device; }
+  InputDevice lastDevice() const { return lastDevice_; }
+
   // The screen's density in dots per inch.
   float screenDpi() const;
 
@@ -105,6 +113,7 @@ class VirtualInput : public EngineSystem {
   std::vector<NamedAxis> axes_;
   std::array<ButtonLatch, kKeyCodeCount> keys_{};
   std::vector<InputSource*> sources_;
+  InputDevice lastDevice_ = InputDevice::Touch;
   mutable std::vector<std::string> warnedButtons_;
   mutable std::vector<std::string> warnedAxes_;
 };

@@ -1,6 +1,7 @@
 #include "platform/window/game_view.h"
 
 #include "platform/engine/engine.h"
+#include "platform/input/virtual_input.h"
 #include "platform/log/log.h"
 #include "platform/ui/screen.h"
 #include "platform/window/gl_window.h"
@@ -32,6 +33,11 @@ bool GameView::init(std::string& error) {
     Log::error("Text will not be drawn: " + fontProblem);
   }
   syncScreen();
+  // A machine without a touch screen is played with keys and the mouse: the on-screen touch
+  // controls stay out of the way until a finger comes.
+  if (SDL_GetNumTouchDevices() == 0) {
+    VirtualInput::of(engine_).noteDevice(InputDevice::KeyboardMouse);
+  }
   const std::string glErrors = gl::drainErrors();
   if (!glErrors.empty()) Log::warning("Renderer: OpenGL errors while starting: " + glErrors);
   return true;

@@ -1,11 +1,22 @@
 #include "platform/window/input_router.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/input/touch_control.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/ui_pointer.h"
 #include "platform/window/sdl_keys.h"
 
 namespace rh {
+namespace {
+
+// On-screen touch controls are for fingers: the look pad covers half the screen invisibly,
+// and a mouse press there means the world behind it.
+bool onTouchControl(const SceneObject* hit) {
+  return hit && hit->getComponentInParent<TouchControl>();
+}
+
+}  // namespace
 
 InputRouter::InputRouter(Engine& engine) : engine_(engine) {
   VirtualInput::of(engine);  // installs the pointer service too
@@ -47,6 +58,7 @@ void InputRouter::updateAxes() {
 
 void InputRouter::key(SDL_Scancode scancode, bool down) {
   VirtualInput& input = VirtualInput::of(engine_);
+  input.noteDevice(InputDevice::KeyboardMouse);
   const KeyCode code = keyCodeForScancode(scancode);
   auto setKey = [&](KeyCode k) { down ? input.pressKey(k) : input.releaseKey(k); };
   if (code != KeyCode::None) setKey(code);
@@ -70,12 +82,15 @@ void InputRouter::mouseButton(const SDL_MouseButtonEvent& e, bool down, const Wi
   UiPointer& pointer = UiPointer::of(engine_);
   const glm::vec2 at = toScreen({static_cast<float>(e.x), static_cast<float>(e.y)}, g);
   if (!captured_) lastMouse_ = at;
+  input.noteDevice(InputDevice::KeyboardMouse);
   switch (e.button) {
     case SDL_BUTTON_LEFT:
       if (down) {
         input.pressKey(KeyCode::Mouse0);
-        leftOnUi_ = !captured_ && pointer.isOverUi(lastMouse_);
-        if (!captured_) pointer.pointerDown(lastMouse_, kMousePointerId);
+        const SceneObject* hit = captured_ ? nullptr : pointer.objectAt(lastMouse_);
+        const bool touchControl = onTouchControl(hit);
+        leftOnUi_ = hit && !touchControl;
+        if (!captured_ && !touchControl) pointer.pointerDown(lastMouse_, kMousePointerId);
         if (!leftOnUi_) {
           input.press("Fire1");
           if (captureAllowed_ && engine_.timeScale() > 0.0f) captured_ = true;
@@ -122,6 +137,7 @@ void InputRouter::finger(const SDL_TouchFingerEvent& e, Uint32 type, const Windo
   if (slot < 0) return;
   // Touch ids follow the mouse's, so the two never collide.
   const int id = kMousePointerId + 1 + slot;
+  VirtualInput::of(engine_).noteDevice(InputDevice::Touch);
   UiPointer& pointer = UiPointer::of(engine_);
   if (type == SDL_FINGERDOWN) {
     pointer.pointerDown(at, id);
@@ -162,6 +178,7 @@ HostAction InputRouter::handle(const SDL_Event& e, const WindowGeometry& g) {
       mouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, g);
       return HostAction::None;
     case SDL_MOUSEWHEEL:
+      VirtualInput::of(engine_).noteDevice(InputDevice::KeyboardMouse);
       VirtualInput::of(engine_).setAxis("Mouse ScrollWheel",
                                         static_cast<float>(e.wheel.y) * kMouseUnitsPerPixel);
       return HostAction::None;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "platform/input/touch_controls_auto_hide.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_pointer.h"
 #include "platform/ui/ui_test_scene.h"
@@ -255,6 +257,42 @@ TEST(TouchControlScene, ADragPadLoadsFromSceneFields) {
   UiPointer::of(engine).pointerMove({1004, 300}, 0);
   engine.frame(kDt);
   EXPECT_FLOAT_EQ(VirtualInput::of(engine).getAxis("Mouse X"), 2.0f);
+}
+
+}  // namespace
+}  // namespace rh
+
+namespace rh {
+namespace {
+
+// The touch controls under an auto-hide group: shown for touch, faded out and letting presses
+// through for the keyboard, the mouse or a gamepad, back on the next touch.
+TEST(TouchControlsAutoHideTest, ShownOnlyWhileTouchIsInUse) {
+  Engine engine;
+  VirtualInput& input = VirtualInput::of(engine);
+  UiPointer& pointer = UiPointer::of(engine);
+  SceneObject& canvas = test::addCanvas(engine);
+  SceneObject& controls = test::addPanel(engine, canvas, "Controls", {0, 0}, {1280, 720});
+  controls.getComponent<Image>()->raycastTarget = false;
+  auto* hide = controls.addComponent<TouchControlsAutoHide>();
+  SceneObject& fire = test::addPanel(engine, controls, "Fire", {900, 100}, {100, 100});
+  fire.addComponent<TouchControl>();
+  engine.frame(kDt);
+  ASSERT_TRUE(hide->shown()) << "a phone starts with touch";
+  EXPECT_EQ(pointer.objectAt({950, 150}), &fire);
+
+  for (InputDevice device : {InputDevice::KeyboardMouse, InputDevice::Gamepad}) {
+    input.noteDevice(device);
+    engine.frame(kDt);
+    EXPECT_FALSE(hide->shown());
+    EXPECT_FLOAT_EQ(controls.getComponent<CanvasGroup>()->alpha, 0.0f);
+    EXPECT_EQ(pointer.objectAt({950, 150}), nullptr) << "hidden controls catch no press";
+    input.noteDevice(InputDevice::Touch);
+    engine.frame(kDt);
+    EXPECT_TRUE(hide->shown());
+    EXPECT_FLOAT_EQ(controls.getComponent<CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(pointer.objectAt({950, 150}), &fire);
+  }
 }
 
 }  // namespace

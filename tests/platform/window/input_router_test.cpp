@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/input/touch_control.h"
 #include "platform/input/virtual_input.h"
 #include "platform/log/log.h"
+#include "platform/ui/ui_test_scene.h"
 
 namespace rh {
 namespace {
@@ -180,6 +182,55 @@ TEST(InputRouterGeometry, WindowPointsBecomeBottomLeftPixelsOnDenseDisplays) {
   const WindowGeometry dense{{400, 300}, {800, 600}};
   EXPECT_EQ(InputRouter::toScreen({0, 0}, dense), glm::vec2(1.0f, 599.0f));
   EXPECT_EQ(InputRouter::toScreen({399, 299}, dense), glm::vec2(799.0f, 1.0f));
+}
+
+}  // namespace
+}  // namespace rh
+
+namespace rh {
+namespace {
+
+// A window of touch controls over the world: an invisible look pad on the right half and a
+// plain button on the left.
+class MouseOverTouchControls : public InputRouting {
+ protected:
+  void SetUp() override {
+    SceneObject& canvas = test::addCanvas(engine);
+    SceneObject& padObject = test::addPanel(engine, canvas, "LookPad", {320, 0}, {320, 480});
+    pad = padObject.addComponent<TouchControl>();
+    pad->kind = TouchControlKind::DragPad;
+    test::addPanel(engine, canvas, "Button", {0, 0}, {100, 100});
+    engine.frame(kFrame);
+  }
+  TouchControl* pad = nullptr;
+};
+
+TEST_F(MouseOverTouchControls, TheFirstClickOnTheLookPadCapturesAndFires) {
+  mouseButton(SDL_BUTTON_LEFT, true, 500, 240);
+  engine.frame(kFrame);
+  EXPECT_TRUE(router.mouseCaptured());
+  EXPECT_TRUE(input().getButton("Fire1"));
+  EXPECT_FALSE(pad->isPressed()) << "the touch control did not take the mouse";
+  EXPECT_EQ(input().lastDevice(), InputDevice::KeyboardMouse);
+}
+
+TEST_F(MouseOverTouchControls, AClickOnOtherUiNeitherCapturesNorFires) {
+  mouseButton(SDL_BUTTON_LEFT, true, 50, 430);  // the button, 50 px above the bottom
+  engine.frame(kFrame);
+  EXPECT_FALSE(router.mouseCaptured());
+  EXPECT_FALSE(input().getButton("Fire1"));
+}
+
+TEST_F(MouseOverTouchControls, FingersAndKeysTellWhichDeviceIsInUse) {
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.x = 0.75f;
+  finger.tfinger.y = 0.5f;
+  router.handle(finger, geometry);
+  EXPECT_EQ(input().lastDevice(), InputDevice::Touch);
+  EXPECT_TRUE(pad->isPressed()) << "a finger still uses the look pad";
+  key(SDL_SCANCODE_W, true);
+  EXPECT_EQ(input().lastDevice(), InputDevice::KeyboardMouse);
 }
 
 }  // namespace
