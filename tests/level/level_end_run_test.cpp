@@ -89,8 +89,17 @@ class LevelEndRun : public ::testing::Test {
   // The campaign scene plus the ad service (and, when given, more root objects). With
   // `stopAtLevelEnd` the level-complete dialog's next button does nothing, so the bot stays on
   // the first level's result instead of playing on.
-  void writeCampaign(const Json& extraObjects = Json::array(), bool stopAtLevelEnd = false) {
+  void writeCampaign(const Json& extraObjects = Json::array(), bool stopAtLevelEnd = false,
+                     size_t levelCount = 0) {
     Json scene = Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+    if (levelCount > 0) {
+      // The campaign ends after its first levelCount levels.
+      for (Json& o : scene["objects"]) {
+        if (o.value("name", "") != "GameManager") continue;
+        Json& levels = o["components"][0]["fields"]["levels"];
+        levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(levelCount), levels.end());
+      }
+    }
     if (stopAtLevelEnd) {
       for (Json& o : scene["objects"]) {
         if (o.value("template", "") != "templates/gameplay/hud/hud") continue;
@@ -159,6 +168,18 @@ TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   EXPECT_EQ(storeValue(data_, "PlayerTotalCash"), std::to_string(1000 + stars * cashFor1Star));
   EXPECT_EQ(storeValue(data_, "Level0Stars"), std::to_string(stars));
 
+  const std::string analytics = readFile(data_ + "/analytics.jsonl");
+  EXPECT_EQ(countOf(analytics, "\"Level_Complete_01\""), 1) << analytics;
+}
+
+TEST_F(LevelEndRun, WinningTheCampaignsLastLevelUnlocksNothingPastIt) {
+  writeCampaign(Json::array(), false, 1);
+  returningPlayer(0);
+  const std::string log = run("--autoplay-plan levels=1 --frames 4500 --ads latency=0");
+  ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
+  EXPECT_EQ(storeValue(data_, "Level0CompleteStatus"), "Completed");
+  EXPECT_EQ(storeValue(data_, "CurrentLevel"), "0") << "the last level stays the current one";
+  EXPECT_EQ(storeValue(data_, "CurrentLevel1Status"), "") << "no level past the campaign";
   const std::string analytics = readFile(data_ + "/analytics.jsonl");
   EXPECT_EQ(countOf(analytics, "\"Level_Complete_01\""), 1) << analytics;
 }
