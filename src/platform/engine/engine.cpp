@@ -21,10 +21,11 @@ Engine*& currentEngine() {
 
 }  // namespace
 
-Engine::Engine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
+Engine::Engine(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)),
+      frameList_(&Component::frameSlot_, 1024),
+      physicsList_(&Component::physicsSlot_, 256) {
   objects_.reserve(1024);
-  frameList_.reserve(1024);
-  physicsList_.reserve(256);
   startQueue_.reserve(256);
   startScratch_.reserve(256);
   sequences_.reserve(256);
@@ -164,16 +165,7 @@ void Engine::destroy(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
   // It takes no further part in the frame; its callbacks run when the destroy is applied.
-  if (component.frameSlot_ >= 0) {
-    frameList_[component.frameSlot_] = nullptr;
-    component.frameSlot_ = -1;
-    listsHaveHoles_ = true;
-  }
-  if (component.physicsSlot_ >= 0) {
-    physicsList_[component.physicsSlot_] = nullptr;
-    component.physicsSlot_ = -1;
-    listsHaveHoles_ = true;
-  }
+  leaveLists(component);
   componentDestroyQueue_.push_back(&component);
 }
 
@@ -181,16 +173,7 @@ void Engine::markDestroyed(SceneObject& o) {
   o.destroyPending_ = true;
   for (auto& c : o.components_) {
     c->destroyed_ = true;
-    if (c->frameSlot_ >= 0) {
-      frameList_[c->frameSlot_] = nullptr;
-      c->frameSlot_ = -1;
-      listsHaveHoles_ = true;
-    }
-    if (c->physicsSlot_ >= 0) {
-      physicsList_[c->physicsSlot_] = nullptr;
-      c->physicsSlot_ = -1;
-      listsHaveHoles_ = true;
-    }
+    leaveLists(*c);
   }
   for (Transform* child : o.transform_.children()) markDestroyed(child->object());
 }
@@ -241,6 +224,7 @@ void Engine::refreshComponent(Component& c) {
 
 void Engine::makeLive(Component& c) {
   c.live_ = true;
+  live_.joined(c);
   c.onEnabled();
   if (!c.live_ || c.destroyed_) return;  // switched off again inside its own callback
   if (!c.started_) {
@@ -250,34 +234,31 @@ void Engine::makeLive(Component& c) {
     }
     return;
   }
-  if (c.type_->wantsFrame && c.frameSlot_ < 0) {
-    c.frameSlot_ = static_cast<int32_t>(frameList_.size());
-    frameList_.push_back(&c);
-  }
-  if (c.type_->wantsPhysicsStep && c.physicsSlot_ < 0) {
-    c.physicsSlot_ = static_cast<int32_t>(physicsList_.size());
-    physicsList_.push_back(&c);
-  }
+  joinStepLists(c);
+}
+
+void Engine::joinStepLists(Component& c) {
+  if (c.type_->wantsFrame) frameList_.join(c);
+  if (c.type_->wantsPhysicsStep) physicsList_.join(c);
+}
+
+void Engine::leaveLists(Component& c) {
+  frameList_.leave(c);
+  physicsList_.leave(c);
+  live_.left(c);
 }
 
 void Engine::makeDormant(Component& c) {
   c.live_ = false;
-  if (c.frameSlot_ >= 0) {
-    frameList_[c.frameSlot_] = nullptr;
-    c.frameSlot_ = -1;
-    listsHaveHoles_ = true;
-  }
-  if (c.physicsSlot_ >= 0) {
-    physicsList_[c.physicsSlot_] = nullptr;
-    c.physicsSlot_ = -1;
-    listsHaveHoles_ = true;
-  }
+  leaveLists(c);
   c.onDisabled();
   // Sequences belong to the object being on; disabling only the component keeps them.
   if (!c.object_->activeInHierarchy_ || c.destroyed_) stopSequences(c);
 }
 
 void Engine::releaseComponent(Component& c) {
+  // Lists find members by handle; a released handle may be handed to a new component.
+  live_.left(c);
   stopSequences(c);
   HandleTable::components().release(c.handle_);
   c.handle_ = {};
@@ -383,14 +364,7 @@ void Engine::runFirstFrames() {
     c->started_ = true;
     c->onFirstFrame();
     if (!c->live_ || c->destroyed_) continue;
-    if (c->type_->wantsFrame && c->frameSlot_ < 0) {
-      c->frameSlot_ = static_cast<int32_t>(frameList_.size());
-      frameList_.push_back(c);
-    }
-    if (c->type_->wantsPhysicsStep && c->physicsSlot_ < 0) {
-      c->physicsSlot_ = static_cast<int32_t>(physicsList_.size());
-      physicsList_.push_back(c);
-    }
+    joinStepLists(*c);
   }
   startScratch_.clear();
 }
@@ -403,20 +377,19 @@ void Engine::runFrameCallbacks() {
 }
 
 void Engine::compactLists() {
-  if (!listsHaveHoles_) return;
-  auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {
-    size_t w = 0;
-    for (size_t r = 0; r < list.size(); ++r) {
-      if (Component* c = list[r]) {
-        c->*slot = static_cast<int32_t>(w);
-        list[w++] = c;
-      }
+  frameList_.compact();
+  physicsList_.compact();
+}
+
+const std::vector<Component*>& Engine::makeLiveList(const void* key,
+                                                    LiveComponents::Accepts accepts) const {
+  const std::vector<Component*>& list = live_.add(key, accepts);
+  for (const auto& o : objects_) {
+    for (const auto& c : o->components_) {
+      if (c->live_ && !c->destroyed_) live_.fillLast(*c);
     }
-    list.resize(w);
-  };
-  compact(frameList_, &Component::frameSlot_);
-  compact(physicsList_, &Component::physicsSlot_);
-  listsHaveHoles_ = false;
+  }
+  return list;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 
 #include "platform/engine/built_in_paths.h"
 #include "platform/engine/component.h"
+#include "platform/engine/component_list.h"
 #include "platform/engine/engine_system.h"
+#include "platform/engine/live_components.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/time.h"
@@ -58,6 +60,17 @@ class Engine {
     }
   }
   void rootObjects(std::vector<SceneObject*>& out) const;
+  // Every live component (enabled on an active object) that is a T, kept up to date as
+  // components go live and stop; the way for systems that look for a type every frame. The
+  // first call for a type scans the scene once; later ones cost a short look-up and never
+  // allocate. See LiveView for the order and for changes while walking it.
+  template <class T>
+  LiveView<T> live() const {
+    const void* key = liveListKey<T>();
+    if (const std::vector<Component*>* items = live_.find(key)) return LiveView<T>(*items);
+    return LiveView<T>(makeLiveList(
+        key, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+  }
   size_t objectCount() const { return objects_.size(); }
 
   // Destroying takes effect at the end of the frame (or after `delay` seconds of game time).
@@ -199,6 +212,10 @@ class Engine {
   void markPlaced(SceneObject& root, uint32_t sceneSerial, bool parentActive);
   void makeLive(Component& c);
   void makeDormant(Component& c);
+  void joinStepLists(Component& c);
+  void leaveLists(Component& c);  // the per-frame, physics-step and live lists
+  const std::vector<Component*>& makeLiveList(const void* key,
+                                              LiveComponents::Accepts accepts) const;
   void resumeSequence(size_t index);
   void noteSuspension(SequenceEntry& e);
   bool waitOver(const SequenceEntry& e) const;
@@ -216,11 +233,11 @@ class Engine {
   std::vector<std::string> buildList_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> frameList_;
-  std::vector<Component*> physicsList_;
+  ComponentList frameList_;
+  ComponentList physicsList_;
+  mutable LiveComponents live_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startScratch_;
-  bool listsHaveHoles_ = false;
 
   std::vector<SequenceEntry> sequences_;
   SequenceId nextSequenceId_ = 1;

@@ -173,6 +173,36 @@ TEST(EngineFrameAllocation, ARunningSceneAllocatesNothingPerFrame) {
   EXPECT_GT(root.transform().child(0).object().getComponent<Stepper>()->steps, 490);
 }
 
+// Reads the live lists every frame, as the renderer does, and switches a component on and off so
+// that it leaves and joins them every frame.
+class Gatherer : public Component {
+ public:
+  int spinnersSeen = 0;
+  Ref<Spinner> blinker;
+  void onFrame() override {
+    spinnersSeen = 0;
+    for (Spinner* s : engine().live<Spinner>()) spinnersSeen += s->frames > 0 ? 1 : 0;
+    if (Spinner* b = blinker.get()) b->setEnabled(!b->enabled());
+  }
+};
+
+TEST(EngineFrameAllocation, LiveListsAllocateNothingPerFrame) {
+  Engine engine;
+  for (int i = 0; i < 50; ++i) engine.createObject("Spinner").addComponent<Spinner>();
+  auto* gatherer = engine.createObject("Gatherer").addComponent<Gatherer>();
+  gatherer->blinker = engine.createObject("Blinker").addComponent<Spinner>();
+  engine.runFrames(3, kFrame);  // warm-up: the list is made on the first look-up
+
+  long allocations = 0;
+  {
+    AllocationCounter counter;
+    engine.runFrames(300, kFrame);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GE(gatherer->spinnersSeen, 50);
+}
+
 TEST(EngineFrameAllocation, TheCounterSeesAllocations) {
   long allocations = 0;
   {
