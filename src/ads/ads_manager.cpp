@@ -76,6 +76,10 @@ AdsManager* AdsManager::Instance() {
   return instance.get();
 }
 
+void logUnopenedAdUrl(const std::string& address) {
+  AdsManager::logUnopenedUrl(address);
+}
+
 void AdsManager::logUnopenedUrl(const std::string& address) {
   rh::Log::warning("AdsManager: could not open " + address);
 }
@@ -98,7 +102,7 @@ void AdsManager::onCreated() {
 }
 
 void AdsManager::onDestroyed() {
-  if (rh::AdNetwork* n = engine().findSystem<rh::AdNetwork>()) {
+  if (rh::AdNetwork* n = engine().findService<rh::AdNetwork>()) {
     for (int id : networkSubscriptions_) n->unsubscribe(id);
     if (initialisedSubscription_ != 0) n->unsubscribe(initialisedSubscription_);
   }
@@ -181,7 +185,7 @@ void AdsManager::OnPrivacyPolicy() {
     rh::Log::warning("AdsManager: PrivacyPolicyLink is empty; nothing to open");
     return;
   }
-  if (openUrl) openUrl(PrivacyPolicyLink);
+  if (const auto& open = hooks().openUrl) open(PrivacyPolicyLink);
 }
 
 // ---- The ad network ----

@@ -26,6 +26,31 @@ class Text;
 
 namespace game {
 
+// Logs an address the browser hook could not open (AdsManager::logUnopenedUrl).
+void logUnopenedAdUrl(const std::string& address);
+
+// What the ad service calls out to, one set per engine (a service of the engine), so that tests
+// and a second engine can install their own.
+struct AdsManagerHooks {
+  // The reward dispatch, called with the stored kind and amount when a rewarded advert has
+  // been watched to the end: Constants::RewardedAd (tests may install another).
+  using RewardHandler = std::function<void(const std::string& kind, int amount)>;
+  RewardHandler onRewardEarned = [](const std::string& kind, int amount) {
+    Constants::RewardedAd(kind, amount);
+  };
+  // The count-down shown before an interstitial (ShowAds(true)); it must show the advert when
+  // it ends (showInterstitialUnit). Unset: the interstitial is shown at once.
+  using CountdownHandler = std::function<void(float seconds)>;
+  CountdownHandler onDelayedInterstitial;
+  // Opens an address in the system's browser (http and https only; see platform/browser).
+  using BrowserHandler = std::function<void(const std::string& address)>;
+  BrowserHandler openUrl = [](const std::string& address) {
+    if (!rh::openInBrowser(address)) logUnopenedAdUrl(address);
+  };
+
+  static AdsManagerHooks& of(rh::Engine& engine) { return engine.service<AdsManagerHooks>(); }
+};
+
 class AdsManager : public rh::Component {
  public:
   // Store keys and their defaults.
@@ -57,21 +82,11 @@ class AdsManager : public rh::Component {
   // What the browser hook below says when an address could not be opened.
   static void logUnopenedUrl(const std::string& address);
 
-  // The reward dispatch, called with the stored kind and amount when a rewarded advert has
-  // been watched to the end: Constants::RewardedAd (tests may install another).
-  using RewardHandler = std::function<void(const std::string& kind, int amount)>;
-  inline static RewardHandler onRewardEarned = [](const std::string& kind, int amount) {
-    Constants::RewardedAd(kind, amount);
-  };
-  // The count-down shown before an interstitial (ShowAds(true)); it must show the advert when
-  // it ends (showInterstitialUnit). Unset: the interstitial is shown at once.
-  using CountdownHandler = std::function<void(float seconds)>;
-  inline static CountdownHandler onDelayedInterstitial;
-  // Opens an address in the system's browser (http and https only; see platform/browser).
-  using BrowserHandler = std::function<void(const std::string& address)>;
-  inline static BrowserHandler openUrl = [](const std::string& address) {
-    if (!rh::openInBrowser(address)) logUnopenedUrl(address);
-  };
+  using RewardHandler = AdsManagerHooks::RewardHandler;
+  using CountdownHandler = AdsManagerHooks::CountdownHandler;
+  using BrowserHandler = AdsManagerHooks::BrowserHandler;
+  // This engine's hooks of the service.
+  AdsManagerHooks& hooks() const { return AdsManagerHooks::of(engine()); }
 
   // Set in the scene.
   bool enableLog = true;        // the whole game's debug log, switched at start-up

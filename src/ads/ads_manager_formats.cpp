@@ -88,8 +88,8 @@ void AdsManager::ShowAds(bool showDelayPopup) {
   }
   if (!showDelayPopup) {
     showInterstitialUnit();
-  } else if (onDelayedInterstitial) {
-    onDelayedInterstitial(kCountdownSeconds);
+  } else if (const auto& countdown = hooks().onDelayedInterstitial) {
+    countdown(kCountdownSeconds);
   } else {
     rh::Log::warning("AdsManager: no count-down installed; the interstitial is shown at once");
     showInterstitialUnit();
@@ -214,8 +214,8 @@ void AdsManager::OnRewardedAdReceivedRewardEvent(const rh::AdEventInfo&) {
   // Copies, so the dispatch may request the next advert (which overwrites the slot).
   const std::string kind = rewardType;
   const int amount = reward;
-  if (onRewardEarned) {
-    onRewardEarned(kind, amount);
+  if (const RewardHandler dispatch = hooks().onRewardEarned) {
+    dispatch(kind, amount);
   } else {
     rh::Log::warning("AdsManager: no reward dispatch; reward \"" + kind + "\" (" +
                      std::to_string(amount) + ") not granted");

@@ -21,7 +21,7 @@ void DelayAdsDisplayer::onCreated() {
   instance = this;
   engine().keepAcrossLoads(object());
   // The ad service's delayed interstitial goes through whichever displayer is live.
-  AdsManager::onDelayedInterstitial = [](float seconds) {
+  AdsManagerHooks::of(engine()).onDelayedInterstitial = [](float seconds) {
     if (DelayAdsDisplayer* displayer = instance.get()) {
       displayer->ShowDelayAd(AdType::interstitial, seconds);
     } else if (AdsManager* ads = AdsManager::Instance()) {
@@ -34,7 +34,7 @@ void DelayAdsDisplayer::onCreated() {
 void DelayAdsDisplayer::onDestroyed() {
   if (instance.get() != this) return;
   instance = nullptr;
-  AdsManager::onDelayedInterstitial = nullptr;
+  AdsManagerHooks::of(engine()).onDelayedInterstitial = nullptr;
 }
 
 void DelayAdsDisplayer::ShowDelayAd(AdType adType, float Delay) {

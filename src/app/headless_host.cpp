@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/demo_components.h"
+#include "app/engine_services.h"
 #include "app/game_store_opening.h"
 #include "app/platform_components.h"
 #include "platform/adsdk/ad_network.h"
@@ -105,6 +106,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
   if (registerGame) registerGame();
 
   auto engine = std::make_unique<Engine>(assetsDirectory());
+  installEngineServices(*engine);
   if (!loadBuildList(*engine)) {
     game.exitCode = 2;
     return game;

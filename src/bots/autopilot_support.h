@@ -33,13 +33,11 @@ inline rh::PlayerCharacter* findPlayer(rh::Engine& engine) {
 // among them, as both bots wait while an advert is on screen.
 template <class Bot, class... Systems>
 Bot& installBot(rh::Engine& engine, const std::string& onLine) {
-  if (Bot* existing = engine.findSystem<Bot>()) return *existing;
+  if (Bot* existing = engine.findService<Bot>()) return *existing;
   rh::VirtualInput& input = rh::VirtualInput::of(engine);
   (Systems::of(engine), ...);
   rh::AdNetwork::of(engine);
-  auto made = std::make_unique<Bot>(engine);
-  Bot& bot = *made;
-  engine.addSystem(std::move(made));
+  Bot& bot = engine.install<Bot>(engine);
   input.addSource(bot);
   rh::Log::info(onLine);
   return bot;

@@ -26,6 +26,7 @@
 #include "level/select_enviornment.h"
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
+#include "platform/engine/engine_setup.h"
 #include "player/register.h"
 #include "state/reward_handlers.h"
 #include "ui/generic_popup.h"
@@ -118,9 +119,10 @@ void registerGameComponents() {
   ComponentRegistry::add<game::WeaponStatus>("WeaponStatus");
   ComponentRegistry::add<game::LevelSelection>("LevelSelection");
   ComponentRegistry::add<game::ButtonShine>("ButtonShine");
-  game::installLevelHooks();
-  game::installPropHitHandling();  // after the level hooks, so it keeps any hit handler they set
-  game::installPoliceCalls();
+  // Every engine gets the game's handlers of the character layer's hooks as it is made.
+  EngineSetup::add(game::installLevelHooks);
+  EngineSetup::add(game::installPropHitHandling);  // after the level hooks: keeps their hit handler
+  EngineSetup::add(game::installPoliceCalls);
   game::installLevelReports();
   game::installRewardHandlers({game::dispatchReward, game::showRewardFailedNotice});
 }

@@ -12,8 +12,8 @@
 
 namespace game {
 
-void installLevelHooks() {
-  rh::CharacterHooks& hooks = rh::CharacterHooks::get();
+void installLevelHooks(rh::Engine& engine) {
+  rh::CharacterHooks& hooks = rh::CharacterHooks::of(engine);
 
   hooks.onCharacterDied = [](rh::CharacterHealth& character) {
     if (LevelsController* controller = LevelsController::instence.get()) {
@@ -45,12 +45,12 @@ void installLevelHooks() {
   hooks.onGrenadeThrown = [](rh::WeaponList&, int) { PrefsManager::setGrenadesAmount(-1); };
   // The level's weapon list carries the scope image chosen for the selected gun. Without a
   // level controller (the open world) the player's own list is used, as the layer would.
-  hooks.zoomWeaponList = []() -> rh::WeaponList* {
+  // The hooks live in the engine, so the engine outlives the handler.
+  hooks.zoomWeaponList = [&engine]() -> rh::WeaponList* {
     if (LevelsController* controller = LevelsController::instence.get()) {
       if (rh::WeaponList* list = controller->player.get()) return list;
     }
-    rh::Engine* engine = rh::Engine::current();
-    rh::PlayerCharacter* player = engine ? engine->findComponent<rh::PlayerCharacter>() : nullptr;
+    rh::PlayerCharacter* player = engine.findComponent<rh::PlayerCharacter>();
     return player ? player->weapons.get() : nullptr;
   };
 }

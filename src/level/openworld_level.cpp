@@ -96,7 +96,7 @@ void OpenworldLevel::onCreated() {
   engine().setTimeScale(1.0f);
 
   // Every hit an exploding prop takes counts towards the next weapon while a controller lives.
-  PropHitHooks::get().onExplodingPropDamaged = [](float damage) {
+  PropHitHooks::of(engine()).onExplodingPropDamaged = [](float damage) {
     if (OpenworldLevel* live = Instance.get()) live->GunChange(damage);
   };
 }
@@ -105,7 +105,7 @@ void OpenworldLevel::onDestroyed() {
   // Only the live controller owns the hook; a stray second one leaves it alone.
   if (Instance.get() != this && Instance) return;
   Instance = nullptr;
-  PropHitHooks::get().onExplodingPropDamaged = nullptr;
+  PropHitHooks::of(engine()).onExplodingPropDamaged = nullptr;
 }
 
 // ---- Earning weapons ----

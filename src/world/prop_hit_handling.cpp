@@ -4,6 +4,7 @@
 
 #include "platform/character/character_hooks.h"
 #include "platform/character/weapon.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/physics/physics_types.h"
 #include "world/chunked_prop.h"
@@ -31,7 +32,7 @@ void damageExplodingProp(rh::SceneObject& object, float damage) {
   auto* prop = object.getComponent<ExplodObject>();
   if (!prop) return;
   prop->ApplyDamage(damage);
-  if (const auto& passOn = PropHitHooks::get().onExplodingPropDamaged) passOn(damage);
+  if (const auto& passOn = PropHitHooks::of(object.engine()).onExplodingPropDamaged) passOn(damage);
 }
 
 // A named type, so installing can tell whether the hook already holds this handler.
@@ -69,15 +70,14 @@ struct PropBlastHandler {
 
 }  // namespace
 
-PropHitHooks& PropHitHooks::get() {
-  static PropHitHooks hooks;
-  return hooks;
+PropHitHooks& PropHitHooks::of(rh::Engine& engine) {
+  return engine.service<PropHitHooks>();
 }
 
-void installPropHitHandling() {
-  auto& hook = rh::CharacterHooks::get().onWeaponHit;
+void installPropHitHandling(rh::Engine& engine) {
+  auto& hook = rh::CharacterHooks::of(engine).onWeaponHit;
   if (!hook.target<PropHitHandler>()) hook = PropHitHandler{std::move(hook)};
-  auto& blast = rh::CharacterHooks::get().onBlastHit;
+  auto& blast = rh::CharacterHooks::of(engine).onBlastHit;
   if (!blast.target<PropBlastHandler>()) blast = PropBlastHandler{std::move(blast)};
 }
 

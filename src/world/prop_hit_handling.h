@@ -10,6 +10,10 @@
 
 #include <functional>
 
+namespace rh {
+class Engine;
+}
+
 namespace game {
 
 inline constexpr int kCrushLayer = 13;
@@ -21,11 +25,12 @@ struct PropHitHooks {
   // before passing the damage to its GunChange); unset: nothing more happens.
   std::function<void(float damage)> onExplodingPropDamaged;
 
-  static PropHitHooks& get();
+  // The engine's hooks (a service of the engine).
+  static PropHitHooks& of(rh::Engine& engine);
 };
 
 // Installs the handlers in CharacterHooks::onWeaponHit and onBlastHit, keeping any handler already
 // there (it runs first). Installing again while ours is the installed handler changes nothing.
-void installPropHitHandling();
+void installPropHitHandling(rh::Engine& engine);
 
 }  // namespace game

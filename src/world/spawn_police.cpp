@@ -47,8 +47,8 @@ struct PoliceCallHandler {
 
 }  // namespace
 
-void installPoliceCalls() {
-  auto& hook = rh::CharacterHooks::get().onNpcAttack;
+void installPoliceCalls(rh::Engine& engine) {
+  auto& hook = rh::CharacterHooks::of(engine).onNpcAttack;
   if (hook.target<PoliceCallHandler>()) return;
   hook = PoliceCallHandler{std::move(hook)};
 }

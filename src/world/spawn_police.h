@@ -15,6 +15,10 @@
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
 
+namespace rh {
+class Engine;
+}
+
 namespace game {
 
 class SpawnPolice : public rh::Component {
@@ -43,6 +47,6 @@ class SpawnPolice : public rh::Component {
 
 // Hooks the police call into the NPC AI's attack (CharacterHooks::onNpcAttack), after any
 // handler already there. Installing twice keeps one.
-void installPoliceCalls();
+void installPoliceCalls(rh::Engine& engine);
 
 }  // namespace game

@@ -245,11 +245,13 @@ TEST_F(AdsConsent, DebuggableBuildOpensTheMediationDebugger) {
 
 TEST_F(AdsConsent, PrivacyPolicyOpensTheLink) {
   std::vector<std::string> opened;
-  const AdsManager::BrowserHandler saved = AdsManager::openUrl;
-  AdsManager::openUrl = [&](const std::string& address) { opened.push_back(address); };
+  const AdsManager::BrowserHandler saved = AdsManagerHooks::of(engine).openUrl;
+  AdsManagerHooks::of(engine).openUrl = [&](const std::string& address) {
+    opened.push_back(address);
+  };
   boot();
   ads->OnPrivacyPolicy();
-  AdsManager::openUrl = saved;
+  AdsManagerHooks::of(engine).openUrl = saved;
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/ad-privacy"});
 }
 

@@ -282,7 +282,9 @@ TEST_F(AdsFormats, TheCountDownShowsTheInterstitialWhenItEnds) {
   bootIntoNextScene();
   advance(12.0);
   std::vector<float> countdowns;
-  AdsManager::onDelayedInterstitial = [&](float seconds) { countdowns.push_back(seconds); };
+  AdsManagerHooks::of(engine).onDelayedInterstitial = [&](float seconds) {
+    countdowns.push_back(seconds);
+  };
   ads->ShowAds(true);
   EXPECT_EQ(countdowns, std::vector<float>{3.0f});
   EXPECT_FALSE(network().shownAd().has_value()) << "the count-down shows it";

@@ -122,20 +122,20 @@ class AdsTest : public ::testing::Test {
     AdsManager::instance = nullptr;
     AdsManager::rewardType.clear();
     AdsManager::reward = 0;
-    AdsManager::onRewardEarned = [this](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [this](const std::string& kind, int amount) {
       rewards.emplace_back(kind, amount);
     };
-    AdsManager::onDelayedInterstitial = nullptr;
+    AdsManagerHooks::of(engine).onDelayedInterstitial = nullptr;
     engine.setBuildList({"Boot", "LoadNextScene", "Main"});
     scenes.writeScene("LoadNextScene", kPlainScene);
     scenes.writeScene("Main", kPlainScene);
   }
   ~AdsTest() override {
     rh::Log::setEnabled(true);
-    AdsManager::onRewardEarned = [](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [](const std::string& kind, int amount) {
       Constants::RewardedAd(kind, amount);
     };
-    AdsManager::onDelayedInterstitial = nullptr;
+    AdsManagerHooks::of(engine).onDelayedInterstitial = nullptr;
     AdsManager::instance = nullptr;
   }
 

@@ -143,7 +143,8 @@ TEST_F(DelayAdsDisplayerTest, ItSurvivesSceneLoadsAndUnhooksWhenDestroyed) {
   engine.destroy(displayer->object());
   engine.frame(kStep);
   EXPECT_FALSE(DelayAdsDisplayer::instance);
-  EXPECT_FALSE(AdsManager::onDelayedInterstitial) << "ShowAds(true) shows at once again";
+  EXPECT_FALSE(AdsManagerHooks::of(engine).onDelayedInterstitial)
+      << "ShowAds(true) shows at once again";
 }
 
 TEST_F(DelayAdsDisplayerTest, WithoutAnAdServiceTheCountDownEndsWithAWarning) {

@@ -273,12 +273,10 @@ inline std::string sceneText(const SceneSpec& plan) {
 }
 
 // Loads the scene with the bot installed, as a returning player who has seen the opening
-// cut-scene and plays level 0 with gun 0. The character hooks are global: they are put back as
-// they were at the end.
+// cut-scene and plays level 0 with gun 0.
 class AutopilotScene : public ::testing::Test {
  protected:
-  AutopilotScene() : savedHooks_(rh::CharacterHooks::get()) { rh::registerGameComponents(); }
-  ~AutopilotScene() override { rh::CharacterHooks::get() = savedHooks_; }
+  AutopilotScene() { rh::registerGameComponents(); }
 
   void load(const SceneSpec& plan, const std::string& sceneName = "Gameplay") {
     engine.store().setInt("FirstCutScene", 1);
@@ -313,9 +311,6 @@ class AutopilotScene : public ::testing::Test {
   rh::Engine engine;
   Autopilot* bot = nullptr;
   rh::ScopedLogCapture log;
-
- private:
-  rh::CharacterHooks savedHooks_;
 };
 
 }  // namespace game::autopilot_test

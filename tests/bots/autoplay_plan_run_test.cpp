@@ -116,7 +116,6 @@ struct WeaponStep {
 
 // The open world's weapon steps after the first, from the loaded scene.
 std::vector<WeaponStep> openWorldUnlocks() {
-  const rh::CharacterHooks saved = rh::CharacterHooks::get();
   rh::registerGameComponents();
   std::vector<WeaponStep> steps;
   {
@@ -133,7 +132,6 @@ std::vector<WeaponStep> openWorldUnlocks() {
       steps.push_back({weapon ? weapon->displayName : "", world->gungame[i].gunSwitchCash});
     }
   }
-  rh::CharacterHooks::get() = saved;
   return steps;
 }
 

@@ -75,7 +75,6 @@ int taskPropsUnder(const rh::SceneObject& parent) {
 
 // The campaign as the shipped scene describes it.
 std::vector<LevelFacts> readCampaign() {
-  const rh::CharacterHooks saved = rh::CharacterHooks::get();
   rh::registerGameComponents();
   std::vector<LevelFacts> campaign;
   {
@@ -116,7 +115,6 @@ std::vector<LevelFacts> readCampaign() {
       campaign.push_back(facts);
     }
   }
-  rh::CharacterHooks::get() = saved;
   return campaign;
 }
 

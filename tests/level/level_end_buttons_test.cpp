@@ -43,16 +43,16 @@ class LevelEndButtonsTest : public ::testing::Test {
  protected:
   LevelEndButtonsTest() {
     CampaignTest::registerTypes();
-    installLevelHooks();
+    installLevelHooks(engine);
     AdsManager::instance = nullptr;
-    AdsManager::onRewardEarned = [](const std::string&, int) {};
+    AdsManagerHooks::of(engine).onRewardEarned = [](const std::string&, int) {};
     SpawnPolice::resetPoliceModelCount();
     engine.setBuildList({"Boot", "Main", "Gameplay", "Razehold"});
     engine.store().setInt("isConsentYes", 1);
     engine.store().setInt("FirstCutScene", 1);
   }
   ~LevelEndButtonsTest() override {
-    AdsManager::onRewardEarned = [](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [](const std::string& kind, int amount) {
       Constants::RewardedAd(kind, amount);
     };
     SpawnPolice::resetPoliceModelCount();

@@ -21,7 +21,7 @@ class LevelEndRules : public LevelEndTest {
 
   // Rewards go through the real dispatch, as in the game.
   void useRealDispatch() {
-    AdsManager::onRewardEarned = [](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [](const std::string& kind, int amount) {
       Constants::RewardedAd(kind, amount);
     };
   }

@@ -129,18 +129,18 @@ inline std::string levelEndScene(const LevelEndSpec& plan) {
 class LevelEndTest : public CampaignTest {
  public:
   LevelEndTest() {
-    installLevelHooks();
+    installLevelHooks(engine);
     AdsManager::instance = nullptr;
-    AdsManager::onRewardEarned = [this](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [this](const std::string& kind, int amount) {
       rewards.emplace_back(kind, amount);
     };
-    AdsManager::onDelayedInterstitial = nullptr;
+    AdsManagerHooks::of(engine).onDelayedInterstitial = nullptr;
     SpawnPolice::resetPoliceModelCount();
     store().setInt("isConsentYes", 1);
   }
   ~LevelEndTest() override {
     rh::Log::setEnabled(true);
-    AdsManager::onRewardEarned = [](const std::string& kind, int amount) {
+    AdsManagerHooks::of(engine).onRewardEarned = [](const std::string& kind, int amount) {
       Constants::RewardedAd(kind, amount);
     };
     SpawnPolice::resetPoliceModelCount();

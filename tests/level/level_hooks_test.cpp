@@ -62,7 +62,7 @@ TEST_F(HooksTest, AnEnemyZombieDeathChecksCompletion) {
 TEST_F(HooksTest, AHeadShotCountsAndShowsTheEffect) {
   returningPlayer();
   startLevel();
-  rh::CharacterHooks::get().onHeadShot(character("ZombieNPC", false));
+  rh::CharacterHooks::of(engine).onHeadShot(character("ZombieNPC", false));
   EXPECT_EQ(controller->levelsHeadshot, 1);
   EXPECT_TRUE(isOn("HeadShotEffect"));
 }
@@ -99,7 +99,7 @@ TEST_F(HooksTest, AWeaponChangeTogglesTheMeleeButtons) {
 TEST_F(HooksTest, TheZoomUsesTheLevelsWeaponList) {
   returningPlayer();
   load();
-  EXPECT_EQ(rh::CharacterHooks::get().zoomWeaponList(),
+  EXPECT_EQ(rh::CharacterHooks::of(engine).zoomWeaponList(),
             find("Player")->getComponent<rh::WeaponList>());
 }
 
@@ -110,13 +110,13 @@ TEST_F(HooksTest, WithoutAControllerTheReportsChangeNothingAndTheZoomUsesThePlay
   ASSERT_FALSE(LevelsController::instence);
   auto& zombie = character("Neighbour", true);
   zombie.applyDamage(50);
-  rh::CharacterHooks::get().onHeadShot(zombie);
+  rh::CharacterHooks::of(engine).onHeadShot(zombie);
   EXPECT_TRUE(isOn("HeadShotEffect"));  // the HUD still shows it
 
   auto* player = find("PlayerRoot")->addComponent<rh::PlayerCharacter>();
   auto* ownList = find("PlayerRoot")->addComponent<rh::WeaponList>();
   player->weapons = ownList;
-  EXPECT_EQ(rh::CharacterHooks::get().zoomWeaponList(), ownList);
+  EXPECT_EQ(rh::CharacterHooks::of(engine).zoomWeaponList(), ownList);
   player->die();
   advance(2);
   EXPECT_FALSE(isOn("GameOverDialog"));

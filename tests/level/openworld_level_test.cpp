@@ -550,7 +550,7 @@ TEST_F(OpenworldLevelTest, WeaponHitsOnExplodingPropsCountOnlyWhileTheController
   weapon->damage = 120;
   rh::RaycastHit strike;
   strike.object = rh::ObjectRef(&prop);
-  const auto& onHit = rh::CharacterHooks::get().onWeaponHit;
+  const auto& onHit = rh::CharacterHooks::of(engine).onWeaponHit;
   ASSERT_TRUE(onHit);
 
   onHit(*weapon, strike);
@@ -565,7 +565,7 @@ TEST_F(OpenworldLevelTest, WeaponHitsOnExplodingPropsCountOnlyWhileTheController
   engine.destroy(*find("World"));
   engine.frame(0.02);
   EXPECT_FALSE(OpenworldLevel::Instance);
-  EXPECT_FALSE(PropHitHooks::get().onExplodingPropDamaged);
+  EXPECT_FALSE(PropHitHooks::of(engine).onExplodingPropDamaged);
   onHit(*weapon, strike);  // the prop still takes the damage
   EXPECT_FLOAT_EQ(drum.health, 760.0f);
 }
@@ -575,8 +575,8 @@ TEST_F(OpenworldLevelTest, ASceneLoadHandsTheHookToTheNewController) {
   OpenworldLevel* first = world;
   load();  // the replay: the old controller goes, a new one comes
   EXPECT_NE(world, first);
-  ASSERT_TRUE(PropHitHooks::get().onExplodingPropDamaged);
-  PropHitHooks::get().onExplodingPropDamaged(300);
+  ASSERT_TRUE(PropHitHooks::of(engine).onExplodingPropDamaged);
+  PropHitHooks::of(engine).onExplodingPropDamaged(300);
   EXPECT_EQ(world->gunlevel, 2);
 }
 

@@ -35,7 +35,6 @@ struct Unlock {
 
 // The weapon steps after the first, as the shipped scene lists them.
 std::vector<Unlock> readUnlocks() {
-  const rh::CharacterHooks saved = rh::CharacterHooks::get();
   rh::registerGameComponents();
   std::vector<Unlock> unlocks;
   {
@@ -59,7 +58,6 @@ std::vector<Unlock> readUnlocks() {
                          world->gungame[i].gunSwitchCash});
     }
   }
-  rh::CharacterHooks::get() = saved;
   return unlocks;
 }
 

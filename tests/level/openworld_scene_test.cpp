@@ -43,16 +43,13 @@ constexpr const char* kAdServiceScene = R"({"objects": [
 
 class OpenworldSceneTest : public ::testing::Test {
  protected:
-  OpenworldSceneTest()
-      : hooks_(rh::CharacterHooks::get()), rewardDispatch_(AdsManager::onRewardEarned) {
+  OpenworldSceneTest() {
     rh::registerGameComponents();
     AdsManager::instance = nullptr;
-    AdsManager::onRewardEarned = Constants::RewardedAd;  // the game's own dispatch
+    AdsManagerHooks::of(engine).onRewardEarned = Constants::RewardedAd;  // the game's own dispatch
   }
   ~OpenworldSceneTest() override {
-    AdsManager::onRewardEarned = rewardDispatch_;
     AdsManager::instance = nullptr;
-    rh::CharacterHooks::get() = hooks_;
     rh::Log::setEnabled(true);
   }
 
@@ -74,10 +71,6 @@ class OpenworldSceneTest : public ::testing::Test {
   rh::Engine engine{rh::assetsDirectory()};
   OpenworldLevel* world = nullptr;
   UIController* hud = nullptr;
-
- private:
-  rh::CharacterHooks hooks_;
-  AdsManager::RewardHandler rewardDispatch_;
 };
 
 TEST_F(OpenworldSceneTest, TheSceneSetsUpTheGunGameWithWeaponNine) {

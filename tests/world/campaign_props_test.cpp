@@ -126,7 +126,7 @@ class CampaignTaskProp : public TaskPropTest, public ::testing::WithParamInterfa
   static constexpr int kWaveProps = 3;  // one break leaves the wave running
 
   void SetUp() override {
-    installPropHitHandling();
+    installPropHitHandling(engine);
     startLevelWithWaves(kWaveProps);
     SceneObject& floor = engine.createObject("TestFloor");
     floor.transform().setPosition(spot() - glm::vec3(0.0f, 0.5f, 0.0f));
@@ -279,7 +279,7 @@ class CampaignScene : public ::testing::Test {
  protected:
   CampaignScene() {
     rh::registerGameComponents();
-    installPropHitHandling();
+    installPropHitHandling(engine);
     rh::CloudDataConnector::setDefaultDataDir(outbox.path());
   }
   ~CampaignScene() override { rh::CloudDataConnector::setDefaultDataDir(std::nullopt); }

@@ -21,9 +21,9 @@ class PoliceCallTest : public ::testing::Test {
   static constexpr int kPoliceModels = 4;  // one more than may ever come
 
   PoliceCallTest() {
-    rh::CharacterHooks::get() = rh::CharacterHooks{};
+    rh::CharacterHooks::of(engine) = rh::CharacterHooks{};
     SpawnPolice::resetPoliceModelCount();
-    installPoliceCalls();
+    installPoliceCalls(engine);
     for (int i = 0; i < kPoliceModels; ++i) {
       rh::SceneObject& p = engine.createObject("Police" + std::to_string(i));
       p.addComponent<rh::NpcAi>();
@@ -31,10 +31,7 @@ class PoliceCallTest : public ::testing::Test {
       police.push_back(&p);
     }
   }
-  ~PoliceCallTest() override {
-    rh::CharacterHooks::get() = rh::CharacterHooks{};
-    SpawnPolice::resetPoliceModelCount();
-  }
+  ~PoliceCallTest() override { SpawnPolice::resetPoliceModelCount(); }
 
   rh::NpcAi& addNeighbour(const std::string& name, bool isPolice = false) {
     rh::SceneObject& o = engine.createObject(name);
@@ -45,7 +42,7 @@ class PoliceCallTest : public ::testing::Test {
     return *ai;
   }
 
-  static void attack(rh::NpcAi& npc) { rh::CharacterHooks::get().onNpcAttack(npc); }
+  static void attack(rh::NpcAi& npc) { rh::CharacterHooks::of(engine).onNpcAttack(npc); }
 
   std::vector<bool> policeActive() const {
     std::vector<bool> out;
@@ -125,9 +122,9 @@ TEST_F(PoliceCallTest, AShortPoliceListWarnsInsteadOfCrashing) {
 
 TEST_F(PoliceCallTest, InstallingKeepsThePreviousHandlerAndNeverDoublesItself) {
   int previousCalls = 0;
-  rh::CharacterHooks::get().onNpcAttack = [&](rh::NpcAi&) { ++previousCalls; };
-  installPoliceCalls();
-  installPoliceCalls();
+  rh::CharacterHooks::of(engine).onNpcAttack = [&](rh::NpcAi&) { ++previousCalls; };
+  installPoliceCalls(engine);
+  installPoliceCalls(engine);
   attack(addNeighbour("A"));
   attack(addNeighbour("B"));
   EXPECT_EQ(previousCalls, 2);

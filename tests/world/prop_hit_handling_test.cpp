@@ -24,22 +24,16 @@ namespace {
 class PropHitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedHit = rh::CharacterHooks::get().onWeaponHit;
-    savedDamaged = PropHitHooks::get().onExplodingPropDamaged;
-    savedBlast = rh::CharacterHooks::get().onBlastHit;
-    rh::CharacterHooks::get().onWeaponHit = nullptr;
-    rh::CharacterHooks::get().onBlastHit = nullptr;
-    PropHitHooks::get().onExplodingPropDamaged = nullptr;
+    // The engine's hooks start with whatever the game's set-up put in; these tests install
+    // exactly what they test.
+    rh::CharacterHooks::of(engine).onWeaponHit = nullptr;
+    rh::CharacterHooks::of(engine).onBlastHit = nullptr;
+    PropHitHooks::of(engine).onExplodingPropDamaged = nullptr;
     rh::SceneObject& gunObject = engine.createObject("Gun");
     gun = gunObject.addComponent<rh::Weapon>();
     gun->fireRate = 0;  // no wait between the test's shots
     gun->ammoInMagazine = 1000;
     gun->magazineSize = 1000;
-  }
-  void TearDown() override {
-    rh::CharacterHooks::get().onWeaponHit = savedHit;
-    PropHitHooks::get().onExplodingPropDamaged = savedDamaged;
-    rh::CharacterHooks::get().onBlastHit = savedBlast;
   }
 
   // A target straight ahead of the gun, 5 m away.
@@ -52,9 +46,6 @@ class PropHitTest : public ::testing::Test {
     for (int i = 0; i < shots; ++i) ASSERT_TRUE(gun->fire());
   }
 
-  std::function<void(rh::Weapon&, const rh::RaycastHit&)> savedHit;
-  std::function<void(float)> savedDamaged;
-  std::function<void(rh::SceneObject&, float)> savedBlast;
   rh::ScopedLogCapture log;
   rh::Engine engine;
   rh::Weapon* gun = nullptr;
@@ -102,7 +93,7 @@ CrushWitness addKinds(rh::Engine& engine, rh::SceneObject& o,
 }
 
 TEST_F(PropHitTest, AHitOnLayer13CrushesTheFirstKindInTheFixedOrder) {
-  installPropHitHandling();
+  installPropHitHandling(engine);
   struct Case {
     std::vector<std::string> kinds;
     std::string expected;
@@ -126,7 +117,7 @@ TEST_F(PropHitTest, AHitOnLayer13CrushesTheFirstKindInTheFixedOrder) {
 }
 
 TEST_F(PropHitTest, PropsOnOtherLayersAreNotBroken) {
-  installPropHitHandling();
+  installPropHitHandling(engine);
   for (int layer : {0, 22, 25}) {
     SCOPED_TRACE(layer);
     rh::SceneObject& o = target("Lamp", layer);
@@ -141,9 +132,9 @@ TEST_F(PropHitTest, PropsOnOtherLayersAreNotBroken) {
 }
 
 TEST_F(PropHitTest, ExplodingPropsOnTheDefaultLayerTakeTheWeaponsDamageAndPassItOn) {
-  installPropHitHandling();
+  installPropHitHandling(engine);
   std::vector<float> passedOn;
-  PropHitHooks::get().onExplodingPropDamaged = [&](float d) { passedOn.push_back(d); };
+  PropHitHooks::of(engine).onExplodingPropDamaged = [&](float d) { passedOn.push_back(d); };
   rh::SceneObject& o = target("Barrel", 0);
   auto* prop = o.addComponent<ExplodObject>();
   gun->damage = 20.0f;
@@ -168,11 +159,11 @@ TEST_F(PropHitTest, ExplodingPropsOnTheDefaultLayerTakeTheWeaponsDamageAndPassIt
 
 TEST_F(PropHitTest, AnEarlierHandlerIsKeptAndInstallingAgainDoesNotDoubleTheDamage) {
   std::vector<std::string> earlier;
-  rh::CharacterHooks::get().onWeaponHit = [&](rh::Weapon&, const rh::RaycastHit& hit) {
+  rh::CharacterHooks::of(engine).onWeaponHit = [&](rh::Weapon&, const rh::RaycastHit& hit) {
     earlier.push_back(hit.object->name());
   };
-  installPropHitHandling();
-  installPropHitHandling();
+  installPropHitHandling(engine);
+  installPropHitHandling(engine);
   rh::SceneObject& o = target("Barrel", 0);
   auto* prop = o.addComponent<ExplodObject>();
   shoot();
@@ -182,10 +173,10 @@ TEST_F(PropHitTest, AnEarlierHandlerIsKeptAndInstallingAgainDoesNotDoubleTheDama
 
 // A grenade's blast breaks props by the same layer rules, with the blast's damage.
 TEST_F(PropHitTest, ABlastCrushesLayer13PropsAndDamagesExplodingOnes) {
-  installPropHitHandling();
-  installPropHitHandling();
+  installPropHitHandling(engine);
+  installPropHitHandling(engine);
   std::vector<float> passedOn;
-  PropHitHooks::get().onExplodingPropDamaged = [&](float d) { passedOn.push_back(d); };
+  PropHitHooks::of(engine).onExplodingPropDamaged = [&](float d) { passedOn.push_back(d); };
   rh::SceneObject& lampObject = target("Lamp", kCrushLayer);
   auto* lamp = lampObject.addComponent<CorridorLamp>();
   lamp->NormalMesh = lampObject;
@@ -193,7 +184,7 @@ TEST_F(PropHitTest, ABlastCrushesLayer13PropsAndDamagesExplodingOnes) {
   auto* prop = pot.addComponent<ExplodObject>();
   rh::SceneObject& wall = target("Wall", 23);
   auto* wallProp = wall.addComponent<ExplodObject>();
-  const auto& blast = rh::CharacterHooks::get().onBlastHit;
+  const auto& blast = rh::CharacterHooks::of(engine).onBlastHit;
   ASSERT_TRUE(blast);
   for (rh::SceneObject* struck : {&lampObject, &pot, &wall}) blast(*struck, 30.0f);
   EXPECT_TRUE(lamp->Crushed);

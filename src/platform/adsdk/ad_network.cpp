@@ -47,17 +47,8 @@ struct AdNetwork::Unit {
   glm::vec4 background{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-struct AdNetwork::Subscriber {
-  int id = 0;
-  bool forInitialised = false;
-  AdFormat format = AdFormat::Interstitial;
-  AdEventKind kind = AdEventKind::Loaded;
-  EventHandler onEvent;
-  InitialisedHandler onInitialised;
-  bool removed = false;
-};
-
-AdNetwork::AdNetwork(Engine& engine) : engine_(engine), random_(settings_.seed) {
+AdNetwork::AdNetwork(Engine& engine)
+    : EngineSystem(SystemOrder::Adverts), engine_(engine), random_(settings_.seed) {
   queue_.reserve(kQueueCapacity);
   delivering_.reserve(kQueueCapacity);
 }
@@ -65,11 +56,7 @@ AdNetwork::AdNetwork(Engine& engine) : engine_(engine), random_(settings_.seed) 
 AdNetwork::~AdNetwork() = default;
 
 AdNetwork& AdNetwork::of(Engine& engine) {
-  if (AdNetwork* n = engine.findSystem<AdNetwork>()) return *n;
-  auto made = std::make_unique<AdNetwork>(engine);
-  AdNetwork& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<AdNetwork>();
 }
 
 bool AdNetwork::setSettings(const AdNetworkSettings& settings) {
@@ -105,41 +92,20 @@ void AdNetwork::initialize(std::string_view sdkKey) {
 }
 
 int AdNetwork::subscribeInitialised(InitialisedHandler handler) {
-  auto s = std::make_unique<Subscriber>();
-  s->id = nextSubscriberId_++;
-  s->forInitialised = true;
-  s->onInitialised = std::move(handler);
-  subscribers_.push_back(std::move(s));
-  return subscribers_.back()->id;
+  return subscribers_.add([handler = std::move(handler)](const Notice& n) {
+    if (n.config && handler) handler(*n.config);
+  });
 }
 
 int AdNetwork::subscribe(AdFormat format, AdEventKind kind, EventHandler handler) {
-  auto s = std::make_unique<Subscriber>();
-  s->id = nextSubscriberId_++;
-  s->format = format;
-  s->kind = kind;
-  s->onEvent = std::move(handler);
-  subscribers_.push_back(std::move(s));
-  return subscribers_.back()->id;
+  return subscribers_.add([format, kind, handler = std::move(handler)](const Notice& n) {
+    if (n.info && n.info->format == format && n.info->kind == kind && handler) handler(*n.info);
+  });
 }
 
+// A handler may be running right now: the list frees it only after the delivery.
 void AdNetwork::unsubscribe(int id) {
-  for (size_t i = 0; i < subscribers_.size(); ++i) {
-    if (subscribers_[i]->id != id) continue;
-    if (deliveryDepth_ > 0) {
-      // The handler may be running right now: destroy it only after the delivery.
-      subscribers_[i]->removed = true;
-      subscribersRemoved_ = true;
-    } else {
-      subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return;
-  }
-}
-
-void AdNetwork::compactSubscribers() {
-  std::erase_if(subscribers_, [](const std::unique_ptr<Subscriber>& s) { return s->removed; });
-  subscribersRemoved_ = false;
+  subscribers_.remove(id);
 }
 
 void AdNetwork::queue(AdEventKind kind, size_t unit, AdError error) {
@@ -163,22 +129,15 @@ void AdNetwork::deliverQueued() {
   if (queue_.empty()) return;
   // Events raised by the handlers go into the other list and wait for the next frame.
   delivering_.swap(queue_);
-  ++deliveryDepth_;
   for (const QueuedEvent& e : delivering_) deliver(e);
-  --deliveryDepth_;
   delivering_.clear();
-  if (subscribersRemoved_) compactSubscribers();
 }
 
 void AdNetwork::deliver(const QueuedEvent& e) {
-  // Index loops with the count taken first: handlers subscribed now hear only later events.
-  const size_t count = subscribers_.size();
+  // Handlers subscribed while this event is delivered hear only later events.
   if (e.initialised) {
     const AdSdkConfiguration config{hasUserConsent_, ageRestrictedUser_, doNotSell_, sdkKeyGiven_};
-    for (size_t i = 0; i < count; ++i) {
-      Subscriber* s = subscribers_[i].get();
-      if (!s->removed && s->forInitialised && s->onInitialised) s->onInitialised(config);
-    }
+    subscribers_.notify(Notice{&config, nullptr});
     return;
   }
   const Unit& unit = *units_[e.unit];
@@ -189,13 +148,7 @@ void AdNetwork::deliver(const QueuedEvent& e) {
   info.error = e.error;
   if (e.kind == AdEventKind::RewardReceived) info.reward = {kRewardLabel, kRewardAmount};
   if (e.kind == AdEventKind::RevenuePaid) info.revenue = settings_.revenue;
-  for (size_t i = 0; i < count; ++i) {
-    Subscriber* s = subscribers_[i].get();
-    if (s->removed || s->forInitialised || s->format != info.format || s->kind != info.kind) {
-      continue;
-    }
-    if (s->onEvent) s->onEvent(info);
-  }
+  subscribers_.notify(Notice{nullptr, &info});
 }
 
 // ---- Units and loads ----

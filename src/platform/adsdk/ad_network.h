@@ -23,6 +23,7 @@
 #include "platform/adsdk/ad_network_settings.h"
 #include "platform/adsdk/ad_types.h"
 #include "platform/engine/engine_system.h"
+#include "platform/engine/listener_list.h"
 #include "platform/math/random.h"
 
 namespace rh {
@@ -164,7 +165,11 @@ class AdNetwork : public EngineSystem {
 
  private:
   struct Unit;
-  struct Subscriber;
+  // What a subscriber hears: the network's initialisation, or one event.
+  struct Notice {
+    const AdSdkConfiguration* config;
+    const AdEventInfo* info;
+  };
   struct QueuedEvent {
     bool initialised = false;  // the initialised notice rather than an advert event
     AdEventKind kind = AdEventKind::Loaded;
@@ -191,7 +196,6 @@ class AdNetwork : public EngineSystem {
   void queue(AdEventKind kind, size_t unit, AdError error = AdError::None);
   void deliverQueued();
   void deliver(const QueuedEvent& event);
-  void compactSubscribers();
 
   Engine& engine_;
   AdNetworkSettings settings_;
@@ -204,14 +208,11 @@ class AdNetwork : public EngineSystem {
   double initialisedAt_ = 0.0;
   bool sdkKeyGiven_ = false;
   bool debuggerOpen_ = false;
-  // Units and subscribers are held by pointer: handlers may add either while one is running.
+  // Units are held by pointer: handlers may add units while one is running.
   std::vector<std::unique_ptr<Unit>> units_;
-  std::vector<std::unique_ptr<Subscriber>> subscribers_;
-  int nextSubscriberId_ = 1;
-  int deliveryDepth_ = 0;
-  bool subscribersRemoved_ = false;
-  std::vector<QueuedEvent> queue_;       // raised since the last delivery
-  std::vector<QueuedEvent> delivering_;  // being delivered now
+  ListenerList<const Notice&> subscribers_;  // in subscription order
+  std::vector<QueuedEvent> queue_;           // raised since the last delivery
+  std::vector<QueuedEvent> delivering_;      // being delivered now
   Showing showing_;
 };
 

@@ -8,11 +8,7 @@
 namespace rh {
 
 Analytics& Analytics::of(Engine& engine) {
-  if (Analytics* a = engine.findSystem<Analytics>()) return *a;
-  auto made = std::make_unique<Analytics>();
-  Analytics& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<Analytics>();
 }
 
 void Analytics::openIn(const std::optional<std::string>& dataDir) {

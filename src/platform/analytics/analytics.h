@@ -15,7 +15,7 @@ namespace rh {
 
 class Engine;
 
-class Analytics : public EngineSystem {
+class Analytics {
  public:
   // The engine's service, installed on first use.
   static Analytics& of(Engine& engine);

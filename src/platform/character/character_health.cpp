@@ -5,6 +5,7 @@
 
 #include "platform/character/character_hooks.h"
 #include "platform/character/npc_ai.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/media/animator.h"
@@ -33,7 +34,7 @@ void CharacterHealth::die() {
     transform().rotate(glm::vec3(1, 0, 0), -90.0f, Space::Self);
   }
   // Last: the game's handler may destroy the character.
-  if (auto& hook = CharacterHooks::get().onCharacterDied) hook(*this);
+  if (auto& hook = CharacterHooks::of(engine()).onCharacterDied) hook(*this);
 }
 
 CharacterHealth* BodyPart::ownerHealth() const {

@@ -1,10 +1,11 @@
 #include "platform/character/character_hooks.h"
 
+#include "platform/engine/engine.h"
+
 namespace rh {
 
-CharacterHooks& CharacterHooks::get() {
-  static CharacterHooks hooks;
-  return hooks;
+CharacterHooks& CharacterHooks::of(Engine& engine) {
+  return engine.service<CharacterHooks>();
 }
 
 }  // namespace rh

@@ -1,12 +1,14 @@
 #pragma once
 // The first-person character layer reports what happens to characters and weapons through these
-// hooks; the game installs its handlers at start-up (the layer knows nothing of the game).
+// hooks; the game installs its handlers into each engine as it is made (EngineSetup), since the
+// layer knows nothing of the game. Every engine has its own set.
 // Every hook is optional: an unset hook means "nothing to tell", except where noted.
 
 #include <functional>
 
 namespace rh {
 
+class Engine;
 class SceneObject;
 class PlayerCharacter;
 class CharacterHealth;
@@ -40,7 +42,8 @@ struct CharacterHooks {
   // player's own weapon list.
   std::function<WeaponList*()> zoomWeaponList;
 
-  static CharacterHooks& get();
+  // The engine's hooks (a service of the engine).
+  static CharacterHooks& of(Engine& engine);
 };
 
 }  // namespace rh

@@ -77,7 +77,7 @@ int HandGrenade::explode() {
   std::vector<Ref<CharacterHealth>> hurt;
   std::sort(reached.begin(), reached.end(),
             [](const Reached& a, const Reached& b) { return a.distance < b.distance; });
-  CharacterHooks& hooks = CharacterHooks::get();
+  CharacterHooks& hooks = CharacterHooks::of(engine());
   int count = 0;
   for (const Reached& r : reached) {
     SceneObject* struck = r.object.get();

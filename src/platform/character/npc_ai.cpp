@@ -132,7 +132,7 @@ void NpcAi::attack(PlayerCharacter& player) {
     animator->setTrigger("Attack");
   }
   const Ref<PlayerCharacter> victim(&player);
-  if (auto& hook = CharacterHooks::get().onNpcAttack) hook(*this);
+  if (auto& hook = CharacterHooks::of(engine()).onNpcAttack) hook(*this);
   // The handler may have removed the player.
   if (PlayerCharacter* p = victim.get()) p->applyDamage(attackDamage);
 }

@@ -48,7 +48,7 @@ void PlayerCharacter::applyDamage(float amount) {
   hitPoints -= amount;
   if (hitPoints < kLastHitPoints) {
     hitPoints = kLastHitPoints;
-    if (auto& hook = CharacterHooks::get().onPlayerBelowThree) {
+    if (auto& hook = CharacterHooks::of(engine()).onPlayerBelowThree) {
       hook(*this);
     } else {
       die();
@@ -63,7 +63,7 @@ void PlayerCharacter::die() {
   if (Walker* w = walker()) w->inputEnabled = false;
   setZoomed(false);
   if (SceneObject* button = pickButton.get()) button->setActive(false);
-  if (auto& hook = CharacterHooks::get().onPlayerDied) hook(*this);
+  if (auto& hook = CharacterHooks::of(engine()).onPlayerDied) hook(*this);
 }
 
 void PlayerCharacter::onFirstFrame() {
@@ -103,7 +103,7 @@ bool PlayerCharacter::lookingAtUsable() {
 }
 
 WeaponList* PlayerCharacter::zoomList() const {
-  if (auto& hook = CharacterHooks::get().zoomWeaponList) return hook();
+  if (auto& hook = CharacterHooks::of(engine()).zoomWeaponList) return hook();
   return weapons.get();
 }
 

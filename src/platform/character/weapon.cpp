@@ -133,7 +133,7 @@ void Weapon::castShot() {
 void Weapon::applyHit(const RaycastHit& hit) {
   SceneObject* struck = hit.object.get();
   if (!struck) return;
-  CharacterHooks& hooks = CharacterHooks::get();
+  CharacterHooks& hooks = CharacterHooks::of(engine());
   if (const BodyPart* part = struck->getComponentInParent<BodyPart>()) {
     CharacterHealth* health = part->ownerHealth();
     // Shooting a body that is already down scores nothing.

@@ -64,7 +64,7 @@ void WeaponList::selectWeapon(int number) {
     if (static_cast<int>(i) != number) w->object().setActive(false);
   }
   weapons[static_cast<size_t>(number)]->object().setActive(true);
-  if (auto& hook = CharacterHooks::get().onWeaponChanged) hook(*this, number);
+  if (auto& hook = CharacterHooks::of(engine()).onWeaponChanged) hook(*this, number);
 }
 
 void WeaponList::setFirstWeapon(int number) {
@@ -178,7 +178,7 @@ bool WeaponList::throwGrenade() {
   }
   --grenades;
   nextGrenadeAt_ = now + std::max(0.0f, grenadeInterval);
-  if (auto& hook = CharacterHooks::get().onGrenadeThrown) hook(*this, grenades);
+  if (auto& hook = CharacterHooks::of(engine()).onGrenadeThrown) hook(*this, grenades);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine_setup.h"
+#include "platform/engine/object_copy.h"
 #include "platform/engine/scene_load.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/log/log.h"
@@ -10,9 +12,6 @@
 
 namespace rh {
 namespace {
-
-// Accumulated frame times drift by a few ulps; a wait that is due "now" must not slip a frame.
-constexpr double kTimeEpsilon = 1e-6;
 
 Engine*& currentEngine() {
   static Engine* engine = nullptr;
@@ -28,20 +27,17 @@ Engine::Engine(std::string assetsDir)
   objects_.reserve(1024);
   startQueue_.reserve(256);
   startScratch_.reserve(256);
-  sequences_.reserve(256);
-  calls_.reserve(256);
   destroyQueue_.reserve(64);
   activeScene_ = {"", -1, nextSceneSerial_++};
   previousCurrent_ = currentEngine();
   currentEngine() = this;
+  EngineSetup::engineMade(*this);
 }
 
 Engine::~Engine() {
+  EngineSetup::engineGone(*this);
   // Tear down without running game callbacks: the game is over, only memory is released.
   for (auto& op : asyncLoads_) op->abandon();
-  for (auto& e : sequences_) {
-    if (e.handle) e.handle.destroy();
-  }
   sequences_.clear();
   for (auto& o : objects_) {
     for (auto& c : o->components_) releaseComponent(*c);
@@ -302,19 +298,17 @@ void Engine::frame(double realDeltaSeconds) {
   time_.realTime += realDeltaSeconds;
   ++time_.frameCount;
 
-  // Systems by index: a hook may add a system (services install on first use), which would
-  // reallocate the list under a range-for.
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameBegin(*this);
+  services_.walk([this](EngineSystem& s) { s.onFrameBegin(*this); });
   runPhysicsSteps();
   runFirstFrames();
   runFrameCallbacks();
-  runSequences();
-  runDelayedCalls();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameLate(*this);
+  sequences_.resumeDue();
+  calls_.runDue();
+  services_.walk([this](EngineSystem& s) { s.onFrameLate(*this); });
 
   if (!timedDestroys_.empty()) {
     for (auto& d : timedDestroys_) {
-      if (time_.gameTime + kTimeEpsilon >= d.due) {
+      if (time_.gameTime + kWaitEpsilon >= d.due) {
         if (SceneObject* o = d.object.get()) destroy(*o);
         d.object = nullptr;
       }
@@ -324,7 +318,7 @@ void Engine::frame(double realDeltaSeconds) {
   flushDestroys();
   applyPendingLoads();
   compactLists();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameEnd(*this);
+  services_.walk([this](EngineSystem& s) { s.onFrameEnd(*this); });
   // The saves of this frame go to the disk as one commit (on the store's writer, if it has one).
   if (store_) store_->endFrame();
 }
@@ -332,15 +326,13 @@ void Engine::frame(double realDeltaSeconds) {
 void Engine::runPhysicsSteps() {
   physicsAccumulator_ += time_.frameTime;
   int steps = 0;
-  while (physicsAccumulator_ + kTimeEpsilon >= time_.physicsStep &&
+  while (physicsAccumulator_ + kWaitEpsilon >= time_.physicsStep &&
          steps < time_.maxPhysicsStepsPerFrame) {
     time_.inPhysicsStep = true;
     for (size_t i = 0, n = physicsList_.size(); i < n; ++i) {
       if (Component* c = physicsList_[i]) c->onPhysicsStep();
     }
-    for (size_t i = 0; i < systems_.size(); ++i) {
-      systems_[i]->onPhysicsStep(*this, time_.physicsStep);
-    }
+    services_.walk([this](EngineSystem& s) { s.onPhysicsStep(*this, time_.physicsStep); });
     time_.inPhysicsStep = false;
     physicsAccumulator_ -= time_.physicsStep;
     ++steps;
@@ -396,180 +388,41 @@ const std::vector<Component*>& Engine::makeLiveList(const void* key,
 // Timed sequences
 
 SequenceId Engine::startSequence(Component& owner, Sequence sequence) {
-  Sequence::Handle h = sequence.release();
-  if (!h) return 0;
   if (!owner.object_->activeInHierarchy_ || owner.destroyed_) {
     Log::warning("Timed sequence not started: object \"" + owner.object_->name_ +
                  "\" is switched off");
-    h.destroy();
-    return 0;
+    return 0;  // the sequence's frame is freed with `sequence`
   }
-  SequenceEntry e;
-  e.id = nextSequenceId_++;
-  e.handle = h;
-  e.owner = Ref<Component>(&owner);
-  e.ownerPtr = &owner;
-  sequences_.push_back(std::move(e));
-  const SequenceId id = sequences_.back().id;
-  resumeSequence(sequences_.size() - 1);
-  return id;
-}
-
-void Engine::resumeSequence(size_t index) {
-  Sequence::Handle h = sequences_[index].handle;
-  const SequenceId id = sequences_[index].id;
-  sequences_[index].running = true;
-  h.resume();
-  // The vector may have grown while the sequence ran (it can start others); find it again.
-  if (index >= sequences_.size() || sequences_[index].id != id) {
-    for (index = 0; index < sequences_.size() && sequences_[index].id != id; ++index) {
-    }
-  }
-  SequenceEntry& e = sequences_[index];
-  e.running = false;
-  if (h.done() || e.dead) {
-    h.destroy();
-    e.handle = {};
-    e.dead = true;
-    return;
-  }
-  noteSuspension(e);
-}
-
-void Engine::noteSuspension(SequenceEntry& e) {
-  const WaitRequest& r = e.handle.promise().request;
-  e.suspendFrame = time_.frameCount;
-  switch (r.kind) {
-    case WaitKind::Seconds:
-      e.due = time_.gameTime + std::max(0.0, r.seconds);
-      break;
-    case WaitKind::RealSeconds:
-      e.due = time_.realTime + std::max(0.0, r.seconds);
-      break;
-    default:
-      e.due = 0.0;
-      break;
-  }
-}
-
-bool Engine::waitOver(const SequenceEntry& e) const {
-  if (time_.frameCount <= e.suspendFrame) return false;
-  const WaitRequest& r = e.handle.promise().request;
-  switch (r.kind) {
-    case WaitKind::Seconds:
-      return time_.gameTime + kTimeEpsilon >= e.due;
-    case WaitKind::RealSeconds:
-      return time_.realTime + kTimeEpsilon >= e.due;
-    case WaitKind::Until:
-      return !r.condition || r.condition();
-    case WaitKind::Async:
-      return !r.operation || r.operation->isDone();
-    case WaitKind::Sequence:
-      return !isSequenceRunning(r.sequence);
-    case WaitKind::Frame:
-    case WaitKind::None:
-      return true;
-  }
-  return true;
-}
-
-void Engine::runSequences() {
-  if (sequences_.empty()) return;
-  for (size_t i = 0, n = sequences_.size(); i < n; ++i) {
-    SequenceEntry& e = sequences_[i];
-    if (e.dead || e.running) continue;
-    if (!e.owner) {
-      e.dead = true;
-      if (e.handle) e.handle.destroy();
-      e.handle = {};
-      continue;
-    }
-    if (waitOver(e)) resumeSequence(i);
-  }
-  std::erase_if(sequences_, [](const SequenceEntry& e) { return e.dead && !e.running; });
+  return sequences_.start(owner, std::move(sequence));
 }
 
 void Engine::stopSequence(SequenceId id) {
-  for (auto& e : sequences_) {
-    if (e.id != id || e.dead) continue;
-    e.dead = true;
-    if (!e.running) {
-      e.handle.destroy();
-      e.handle = {};
-    }
-  }
+  sequences_.stop(id);
 }
-
 void Engine::stopSequences(const Component& owner) {
-  for (auto& e : sequences_) {
-    if (e.ownerPtr != &owner || e.dead) continue;
-    e.dead = true;
-    if (!e.running) {
-      e.handle.destroy();
-      e.handle = {};
-    }
-  }
+  sequences_.stopAll(owner);
 }
-
 bool Engine::isSequenceRunning(SequenceId id) const {
-  for (const auto& e : sequences_) {
-    if (e.id == id) return !e.dead;
-  }
-  return false;
+  return sequences_.isRunning(id);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Delayed calls
 
 void Engine::scheduleCall(Component& target, Name name, double seconds) {
-  if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
-  calls_.push_back({Ref<Component>(&target), name, time_.gameTime + seconds, time_.frameCount});
+  calls_.schedule(target, name, seconds);
 }
-
 void Engine::cancelCalls(const Component& target, Name name) {
-  for (auto& c : calls_) {
-    if (!c.cancelled && c.target.get() == &target && c.name == name) c.cancelled = true;
-  }
+  calls_.cancel(target, name);
 }
-
 void Engine::cancelAllCalls(const Component& target) {
-  for (auto& c : calls_) {
-    if (c.target.get() == &target) c.cancelled = true;
-  }
+  calls_.cancelAll(target);
 }
-
 bool Engine::isCallPending(const Component& target, Name name) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const PendingCall& c) {
-    return !c.cancelled && c.name == name && c.target.get() == &target;
-  });
+  return calls_.isPending(target, name);
 }
-
 bool Engine::isAnyCallPending(const Component& target) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const PendingCall& c) {
-    return !c.cancelled && c.target.get() == &target;
-  });
-}
-
-void Engine::runDelayedCalls() {
-  if (calls_.empty()) return;
-  // Calls scheduled during this pass are appended beyond `n` and wait for a later frame.
-  for (size_t i = 0, n = calls_.size(); i < n; ++i) {
-    PendingCall& call = calls_[i];
-    if (call.cancelled) continue;
-    Component* target = call.target.get();
-    if (!target) {
-      call.cancelled = true;  // its component is gone: the call is dropped
-      continue;
-    }
-    if (time_.gameTime + kTimeEpsilon < call.due) continue;
-    const Name name = call.name;
-    call.cancelled = true;  // before running: the operation may schedule itself again
-    if (!target->runOperation(name)) {
-      Log::warning("Delayed call \"" + name.text() + "\": no such operation on \"" +
-                   target->object_->name_ + "\"");
-    }
-  }
-  std::erase_if(calls_, [](const PendingCall& c) { return c.cancelled; });
+  return calls_.isAnyPending(target);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,55 +516,8 @@ void Engine::deleteObject(SceneObject* o) {
 // ---------------------------------------------------------------------------------------------
 // Copies and templates
 
-namespace {
-class TreeCloneContext : public CloneContext {
- public:
-  std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
-  std::vector<std::pair<const Component*, Component*>> components;
-
-  SceneObject* mapObject(SceneObject* original) const override {
-    for (const auto& [from, to] : objects) {
-      if (from == original) return to;
-    }
-    return original;
-  }
-  Component* mapComponent(Component* original) const override {
-    for (const auto& [from, to] : components) {
-      if (from == original) return to;
-    }
-    return original;
-  }
-};
-
-void buildCopies(Engine& engine, const SceneObject& original, SceneObject* parent,
-                 TreeCloneContext& ctx) {
-  SceneObject& copy = engine.createDetached(original.name());
-  copy.setTag(original.tag());
-  copy.setLayer(original.layer());
-  copy.setActive(original.activeSelf());
-  const Transform& t = original.transform();
-  if (parent) copy.transform().setParent(&parent->transform(), false);
-  copy.transform().setLocalPosition(t.localPosition());
-  copy.transform().setLocalRotation(t.localRotation());
-  copy.transform().setLocalScale(t.localScale());
-  ctx.objects.emplace_back(&original, &copy);
-  for (const auto& c : original.components()) {
-    if (c->isDestroyed()) continue;
-    Component* made = copy.addComponent(c->type());
-    made->setEnabled(c->enabled());
-    ctx.components.emplace_back(c.get(), made);
-  }
-  for (const Transform* child : t.children()) buildCopies(engine, child->object(), &copy, ctx);
-}
-}  // namespace
-
 SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent) {
-  TreeCloneContext ctx;
-  buildCopies(*this, original, nullptr, ctx);
-  for (const auto& [from, to] : ctx.components) {
-    for (const FieldInfo& f : from->type().fields) f.copy(to, from, ctx);
-  }
-  SceneObject& root = *ctx.objects.front().second;
+  SceneObject& root = ObjectCopy::copyTree(*this, original);
   if (parent) root.transform().setParent(&parent->transform(), false);
   return root;
 }
@@ -838,8 +644,7 @@ bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roo
   for (const ObjectRef& r : rootRefs) {
     if (SceneObject* o = r.get(); o && !o->destroyPending_) o->refreshActive(true);
   }
-  for (size_t i = 0; i < sceneListeners_.size(); ++i)
-    sceneListeners_[i].second(previous, activeScene_);
+  sceneListeners_.notify(previous, activeScene_);
   return true;
 }
 
@@ -861,13 +666,11 @@ void Engine::applyPendingLoads() {
 }
 
 int Engine::addSceneChangedListener(SceneChangedListener listener) {
-  const int id = nextListenerId_++;
-  sceneListeners_.emplace_back(id, std::move(listener));
-  return id;
+  return sceneListeners_.add(std::move(listener));
 }
 
 void Engine::removeSceneChangedListener(int id) {
-  std::erase_if(sceneListeners_, [id](const auto& p) { return p.first == id; });
+  sceneListeners_.remove(id);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -890,7 +693,13 @@ void Engine::setAppPaused(bool paused) {
 }
 
 void Engine::addSystem(std::unique_ptr<EngineSystem> system) {
-  systems_.push_back(std::move(system));
+  EngineSystem* s = system.release();
+  services_.add(
+      nullptr, s, [](void* p) { delete static_cast<EngineSystem*>(p); }, s);
+}
+
+void Engine::refuseSecondInstall() const {
+  Log::error("A service of that type is installed already; the second install is refused");
 }
 
 KeyValueStore& Engine::store() {

@@ -8,16 +8,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/built_in_paths.h"
 #include "platform/engine/component.h"
 #include "platform/engine/component_list.h"
+#include "platform/engine/delayed_calls.h"
+#include "platform/engine/engine_services.h"
 #include "platform/engine/engine_system.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/live_components.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
+#include "platform/engine/sequence_scheduler.h"
 #include "platform/engine/time.h"
+#include "platform/engine/type_key.h"
 
 namespace rh {
 
@@ -29,6 +36,8 @@ struct SceneInfo {
   int buildIndex = -1;
   uint32_t serial = 0;  // changes with every load
 };
+// Told (previous, now) after a scene has been swapped in.
+using SceneListeners = ListenerList<const SceneInfo&, const SceneInfo&>;
 
 class Engine {
  public:
@@ -66,7 +75,7 @@ class Engine {
   // allocate. See LiveView for the order and for changes while walking it.
   template <class T>
   LiveView<T> live() const {
-    const void* key = liveListKey<T>();
+    const void* key = typeKey<T>();
     if (const std::vector<Component*>* items = live_.find(key)) return LiveView<T>(*items);
     return LiveView<T>(makeLiveList(
         key, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
@@ -98,6 +107,8 @@ class Engine {
   void setTimeScale(float scale);
   // The delta a callback should use: the fixed step inside physics steps, else the frame's.
   double deltaTime() const { return time_.inPhysicsStep ? time_.physicsStep : time_.frameTime; }
+  // Whether a timed sequence (started by a component) is still running.
+  bool isSequenceRunning(SequenceId id) const;
 
   // ---- Scenes ----
   void setBuildList(std::vector<std::string> names);
@@ -116,7 +127,7 @@ class Engine {
   bool loadSceneNow(std::string_view name);
   // Builds a scene from JSON text under a given name (tests, tools).
   bool loadSceneFromText(const std::string& name, const std::string& json);
-  using SceneChangedListener = std::function<void(const SceneInfo& previous, const SceneInfo& now)>;
+  using SceneChangedListener = SceneListeners::Listener;
   int addSceneChangedListener(SceneChangedListener listener);
   void removeSceneChangedListener(int id);
   const std::string& assetsDir() const { return assetsDir_; }
@@ -132,15 +143,51 @@ class Engine {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // ---- Systems and services ----
-  void addSystem(std::unique_ptr<EngineSystem> system);
+  // ---- Services and systems ----
+  // One service per type, owned by the engine for its life: the physics world, virtual input,
+  // the audio system, the game's hooks... Services that are engine systems are called at the
+  // frame's fixed points in their declared order (SystemOrder), whatever order they were
+  // installed in. The host installs the platform's services at start-up; a service nobody
+  // installed is made with its default constructor (or one taking the Engine) on first use.
   template <class T>
-  T* findSystem() const {
-    for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  T& service() {
+    if (T* t = findService<T>()) return *t;
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+      return install<T>(*this);
+    } else {
+      return install<T>();
     }
-    return nullptr;
   }
+  // The installed T, or null.
+  template <class T>
+  T* findService() const {
+    return static_cast<T*>(services_.find(typeKey<T>()));
+  }
+  // Installs a T made from `args`. A second install of the same type is refused with an error
+  // line and the first one is returned: references to it are held everywhere.
+  template <class T, class... Args>
+  T& install(Args&&... args) {
+    if (T* existing = findService<T>()) {
+      refuseSecondInstall();
+      return *existing;
+    }
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *made;
+    // Built before it is filed: its constructor may install the services it needs.
+    if (findService<T>()) {
+      refuseSecondInstall();
+      return *findService<T>();
+    }
+    EngineSystem* system = nullptr;
+    if constexpr (std::is_base_of_v<EngineSystem, T>) system = &ref;
+    services_.add(
+        typeKey<T>(), made.release(), [](void* p) { delete static_cast<T*>(p); }, system);
+    return ref;
+  }
+  // A system owned by the engine that is not a service (tests, tools): no one finds it by type.
+  void addSystem(std::unique_ptr<EngineSystem> system);
+  // The systems in the order every phase of the frame calls them.
+  std::vector<const EngineSystem*> systemsInOrder() const { return services_.systemsInOrder(); }
   // The engine's key-value store; an in-memory one unless the host installs another.
   KeyValueStore& store();
   void setStore(std::unique_ptr<KeyValueStore> store);
@@ -148,7 +195,13 @@ class Engine {
   // The engine most recently constructed and still alive (for code without an object at hand).
   static Engine* current();
 
-  // ---- Internals used by SceneObject, Component and the scene loader ----
+ private:
+  // The internals the scene object, component, scene loader and copier work through.
+  friend class SceneObject;
+  friend class Component;
+  friend class SceneLoader;
+  friend class SceneLoad;
+  friend class ObjectCopy;
   SceneObject& createDetached(std::string name);        // not placed, no callbacks yet
   void place(SceneObject& root, uint32_t sceneSerial);  // puts a built subtree into the world
   void discardDetached(SceneObject& root);              // frees a subtree that never ran callbacks
@@ -159,7 +212,6 @@ class Engine {
   SequenceId startSequence(Component& owner, Sequence sequence);
   void stopSequence(SequenceId id);
   void stopSequences(const Component& owner);
-  bool isSequenceRunning(SequenceId id) const;
   void scheduleCall(Component& target, Name name, double seconds);
   void cancelCalls(const Component& target, Name name);
   void cancelAllCalls(const Component& target);
@@ -167,26 +219,6 @@ class Engine {
   bool isAnyCallPending(const Component& target) const;
   uint32_t currentSceneSerial() const { return activeScene_.serial; }
 
- private:
-  friend class SceneLoad;
-
-  struct SequenceEntry {
-    SequenceId id = 0;
-    Sequence::Handle handle;
-    Ref<Component> owner;
-    const Component* ownerPtr = nullptr;
-    double due = 0.0;
-    uint64_t suspendFrame = 0;
-    bool running = false;
-    bool dead = false;
-  };
-  struct PendingCall {
-    Ref<Component> target;
-    Name name;
-    double due = 0.0;
-    uint64_t addedFrame = 0;
-    bool cancelled = false;
-  };
   struct TimedDestroy {
     ObjectRef object;
     double due = 0.0;
@@ -196,6 +228,7 @@ class Engine {
     std::shared_ptr<SceneLoad> async;  // null for a plain load
   };
 
+  void refuseSecondInstall() const;
   bool isFindable(const SceneObject& o, bool includeInactive) const {
     return o.placed_ && !o.isTemplate_ && !o.destroyPending_ &&
            (includeInactive || o.activeInHierarchy_);
@@ -203,8 +236,6 @@ class Engine {
   void runPhysicsSteps();
   void runFirstFrames();
   void runFrameCallbacks();
-  void runSequences();
-  void runDelayedCalls();
   void flushDestroys();
   void applyPendingLoads();
   void compactLists();
@@ -216,9 +247,6 @@ class Engine {
   void leaveLists(Component& c);  // the per-frame, physics-step and live lists
   const std::vector<Component*>& makeLiveList(const void* key,
                                               LiveComponents::Accepts accepts) const;
-  void resumeSequence(size_t index);
-  void noteSuspension(SequenceEntry& e);
-  bool waitOver(const SequenceEntry& e) const;
   void markDestroyed(SceneObject& o);
   void deleteObject(SceneObject* o);
   void releaseComponent(Component& c);
@@ -239,17 +267,15 @@ class Engine {
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startScratch_;
 
-  std::vector<SequenceEntry> sequences_;
-  SequenceId nextSequenceId_ = 1;
-  std::vector<PendingCall> calls_;
+  SequenceScheduler sequences_{time_};
+  DelayedCalls calls_{time_};
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<PendingLoad> pendingLoads_;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
-  std::vector<std::pair<int, SceneChangedListener>> sceneListeners_;
-  int nextListenerId_ = 1;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  SceneListeners sceneListeners_;
+  EngineServices services_;
   std::vector<std::pair<std::string, SceneObject*>> templates_;
   std::unique_ptr<KeyValueStore> store_;
   bool appPaused_ = false;

@@ -123,11 +123,4 @@ class LiveComponents {
   std::unordered_map<const ComponentType*, std::vector<uint16_t>> membership_;
 };
 
-// The key of T's list: the address of a variable that exists once per type in the program.
-template <class T>
-const void* liveListKey() {
-  static const char key = 0;
-  return &key;
-}
-
 }  // namespace rh

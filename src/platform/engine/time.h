@@ -5,6 +5,9 @@
 
 namespace rh {
 
+// Accumulated frame times drift by a few ulps; a wait that is due "now" must not slip a frame.
+inline constexpr double kWaitEpsilon = 1e-6;
+
 struct TimeInfo {
   float timeScale = 1.0f;
   double frameTime =

@@ -29,9 +29,12 @@ bool isDue(const InputScriptEvent& e, const TimeInfo& t) {
 }  // namespace
 
 InputScriptPlayer& InputScriptPlayer::install(Engine& engine, InputScript script) {
-  auto made = std::make_unique<InputScriptPlayer>(std::move(script));
-  InputScriptPlayer& ref = *made;
-  engine.addSystem(std::move(made));
+  if (InputScriptPlayer* playing = engine.findService<InputScriptPlayer>()) {
+    Log::error("Input script \"" + script.label() + "\" not installed: \"" +
+               playing->script_.label() + "\" is playing already");
+    return *playing;
+  }
+  InputScriptPlayer& ref = engine.install<InputScriptPlayer>(std::move(script));
   VirtualInput::of(engine).addSource(ref);
   return ref;
 }

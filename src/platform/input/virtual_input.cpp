@@ -22,17 +22,13 @@ constexpr std::string_view kDeltaAxes[] = {"Mouse X", "Mouse Y", "Mouse ScrollWh
 }  // namespace
 
 VirtualInput& VirtualInput::of(Engine& engine) {
-  if (VirtualInput* v = engine.findSystem<VirtualInput>()) return *v;
+  return engine.service<VirtualInput>();
+}
+
+VirtualInput::VirtualInput(Engine& engine) : EngineSystem(SystemOrder::Input), engine_(engine) {
   // The services touch controls and scripts reach for, installed now rather than on first use
   // in the middle of a frame.
   UiPointer::of(engine);
-  auto made = std::make_unique<VirtualInput>(engine);
-  VirtualInput& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
-}
-
-VirtualInput::VirtualInput(Engine& engine) : engine_(engine) {
   buttons_.reserve(32);
   axes_.reserve(16);
   for (std::string_view b : kDefaultButtons) defineButton(b);

@@ -36,15 +36,13 @@ bool MainThreadPoster::isOpen() const {
 }
 
 MainThreadQueue& MainThreadQueue::of(Engine& engine) {
-  if (MainThreadQueue* q = engine.findSystem<MainThreadQueue>()) return *q;
-  auto made = std::make_unique<MainThreadQueue>();
-  MainThreadQueue& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<MainThreadQueue>();
 }
 
 MainThreadQueue::MainThreadQueue()
-    : inbox_(std::make_shared<MainThreadInbox>()), mainThread_(std::this_thread::get_id()) {}
+    : EngineSystem(SystemOrder::MainThread),
+      inbox_(std::make_shared<MainThreadInbox>()),
+      mainThread_(std::this_thread::get_id()) {}
 
 MainThreadQueue::~MainThreadQueue() {
   std::vector<std::function<void()>> dropped;

@@ -25,7 +25,7 @@ double AudioSource::now() const {
 }
 
 AudioSystem* AudioSource::system() const {
-  return engine().findSystem<AudioSystem>();
+  return engine().findService<AudioSystem>();
 }
 
 void AudioSource::setPitch(float pitch) {

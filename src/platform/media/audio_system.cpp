@@ -10,16 +10,12 @@
 namespace rh {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
-    : voices_(kMaxVoices), device_(std::move(device)) {
+    : EngineSystem(SystemOrder::Audio), voices_(kMaxVoices), device_(std::move(device)) {
   if (!device_) device_ = std::make_unique<SilentAudioDevice>();
 }
 
 AudioSystem& AudioSystem::of(Engine& engine) {
-  if (AudioSystem* s = engine.findSystem<AudioSystem>()) return *s;
-  auto made = std::make_unique<AudioSystem>();
-  AudioSystem& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<AudioSystem>();
 }
 
 void AudioSystem::setDevice(std::unique_ptr<AudioDevice> device) {

@@ -9,11 +9,7 @@
 namespace rh {
 
 QualitySettings& QualitySettings::of(Engine& engine) {
-  if (auto* s = engine.findSystem<QualitySettings>()) return *s;
-  auto made = std::make_unique<QualitySettings>();
-  QualitySettings& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<QualitySettings>();
 }
 
 void QualitySettings::setLevel(int level) {

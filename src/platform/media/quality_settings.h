@@ -11,7 +11,7 @@ namespace rh {
 
 class Engine;
 
-class QualitySettings : public EngineSystem {
+class QualitySettings {
  public:
   static constexpr std::array<std::string_view, 3> kLevelNames{"Low", "Medium", "High"};
   static constexpr int kLowest = 0;

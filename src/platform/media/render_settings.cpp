@@ -20,11 +20,7 @@ glm::vec4 RenderEnvironment::ambientFor(const glm::vec3& normal) const {
 }
 
 RenderSettings& RenderSettings::of(Engine& engine) {
-  if (auto* s = engine.findSystem<RenderSettings>()) return *s;
-  auto made = std::make_unique<RenderSettings>();
-  RenderSettings& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<RenderSettings>();
 }
 
 void SceneRenderSettings::onEnabled() {

@@ -46,7 +46,7 @@ struct RenderEnvironment {
   static void describe(FieldTable<RenderEnvironment>& f) { describeInto(f); }
 };
 
-class RenderSettings : public EngineSystem, public RenderEnvironment {
+class RenderSettings : public RenderEnvironment {
  public:
   // The engine's settings, added with defaults on first use.
   static RenderSettings& of(Engine& engine);

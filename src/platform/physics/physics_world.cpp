@@ -37,7 +37,8 @@ Filter filterFor(BodyKind kind) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : EngineSystem(SystemOrder::Physics),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -71,11 +72,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
-  if (auto* w = engine.findSystem<PhysicsWorld>()) return *w;
-  auto made = std::make_unique<PhysicsWorld>();
-  PhysicsWorld& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<PhysicsWorld>();
 }
 
 void PhysicsWorld::setGravity(const glm::vec3& gravity) {

@@ -26,16 +26,16 @@ const char* reviewErrorMessage(ReviewError error) {
   return "?";
 }
 
-ReviewService::ReviewService(Engine& engine, ReviewSettings settings) : engine_(engine) {
+ReviewService::ReviewService(Engine& engine)
+    : ReviewService(engine, reviewSettingsFromEnvironment()) {}
+
+ReviewService::ReviewService(Engine& engine, ReviewSettings settings)
+    : EngineSystem(SystemOrder::Review), engine_(engine) {
   setSettings(settings);
 }
 
 ReviewService& ReviewService::of(Engine& engine) {
-  if (ReviewService* s = engine.findSystem<ReviewService>()) return *s;
-  auto made = std::make_unique<ReviewService>(engine, reviewSettingsFromEnvironment());
-  ReviewService& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<ReviewService>();
 }
 
 bool ReviewService::setSettings(const ReviewSettings& settings) {

@@ -58,6 +58,8 @@ class ReviewService : public EngineSystem {
   using Completion = std::function<void(const ReviewOperation&)>;
 
   ReviewService(Engine& engine, ReviewSettings settings);
+  // With the settings of the environment (see review_settings.h).
+  explicit ReviewService(Engine& engine);
 
   // The engine's service, installed on first use with reviewSettingsFromEnvironment().
   static ReviewService& of(Engine& engine);

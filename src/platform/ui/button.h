@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/listener_list.h"
+#include "platform/engine/listener_list.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/target_call.h"
 

@@ -10,11 +10,7 @@
 namespace rh {
 
 Screen& Screen::of(Engine& engine) {
-  if (Screen* s = engine.findSystem<Screen>()) return *s;
-  auto made = std::make_unique<Screen>();
-  Screen& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<Screen>();
 }
 
 bool Screen::setSize(int width, int height) {

@@ -9,7 +9,7 @@
 
 namespace rh {
 
-class Screen : public EngineSystem {
+class Screen {
  public:
   static constexpr int kDefaultWidth = 1280;
   static constexpr int kDefaultHeight = 720;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/listener_list.h"
+#include "platform/engine/listener_list.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/target_call.h"
 #include "platform/ui/ui_rect.h"

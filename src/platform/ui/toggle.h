@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/listener_list.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/listener_list.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/target_call.h"
 

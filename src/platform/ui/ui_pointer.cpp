@@ -24,13 +24,13 @@ PointerEvent eventFor(const UiPointer::PointerState& p, glm::vec2 delta, SceneOb
 
 }  // namespace
 
+// Layout needs the screen; better installed now than in the middle of a frame.
+UiPointer::UiPointer(Engine& engine) : engine_(engine) {
+  Screen::of(engine);
+}
+
 UiPointer& UiPointer::of(Engine& engine) {
-  if (UiPointer* p = engine.findSystem<UiPointer>()) return *p;
-  Screen::of(engine);  // layout needs it; better installed now than in the middle of a frame
-  auto made = std::make_unique<UiPointer>(engine);
-  UiPointer& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<UiPointer>();
 }
 
 UiPointer::PointerState* UiPointer::slotFor(int pointerId) {

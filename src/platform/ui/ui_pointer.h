@@ -20,7 +20,7 @@ namespace rh {
 class Engine;
 class EventSystem;
 
-class UiPointer : public EngineSystem {
+class UiPointer {
  public:
   static constexpr int kMaxPointers = 10;
   static constexpr float kDefaultDragThreshold = 10.0f;  // pixels
@@ -40,7 +40,7 @@ class UiPointer : public EngineSystem {
 
   // The engine's pointer service, installed on first use.
   static UiPointer& of(Engine& engine);
-  explicit UiPointer(Engine& engine) : engine_(engine) {}
+  explicit UiPointer(Engine& engine);
 
   void pointerDown(glm::vec2 position, int pointerId = 0);
   void pointerMove(glm::vec2 position, int pointerId = 0);

@@ -155,7 +155,7 @@ bool AdvertCard::init(const char* header, std::string& error) {
 }
 
 std::optional<ShownAd> AdvertCard::shownAdvert(Engine& engine) {
-  const AdNetwork* network = engine.findSystem<AdNetwork>();
+  const AdNetwork* network = engine.findService<AdNetwork>();
   return network ? network->shownAd() : std::nullopt;
 }
 
@@ -247,7 +247,7 @@ void AdvertCard::submit(const FontAtlas& fonts, glm::ivec2 size) {
 }
 
 bool AdvertCard::press(Engine& engine, glm::vec2 screenPoint, glm::ivec2 size) {
-  AdNetwork* network = engine.findSystem<AdNetwork>();
+  AdNetwork* network = engine.findService<AdNetwork>();
   const std::optional<ShownAd> ad = network ? network->shownAd() : std::nullopt;
   if (!ad) return false;
   advertCardLayout(*ad, glm::vec2(size), layout_);

@@ -103,7 +103,7 @@ void GameView::handleEvent(const SDL_Event& e) {
 }
 
 bool GameView::routeToAdvertCard(const SDL_Event& e) {
-  AdNetwork* network = engine_.findSystem<AdNetwork>();
+  AdNetwork* network = engine_.findService<AdNetwork>();
   if (!network || !network->shownAd()) {
     cardHadInput_ = false;
     return false;

@@ -266,7 +266,7 @@ void SceneRenderer::gather(Engine& engine) {
 void SceneRenderer::prepare(Engine& engine, glm::ivec2 size) {
   stats_ = {};
   size_ = glm::max(size, glm::ivec2(1));
-  const RenderSettings* settings = engine.findSystem<RenderSettings>();
+  const RenderSettings* settings = engine.findService<RenderSettings>();
   env_ = settings ? static_cast<const RenderEnvironment&>(*settings) : RenderEnvironment{};
   gather(engine);
   // Said once per stretch without a camera, since a black picture is otherwise a puzzle.

@@ -27,11 +27,14 @@ namespace rh::character_test {
 namespace {
 
 #ifdef RH_COUNTS_ALLOCATIONS
-// Stops or resumes the count in the systems' physics-step phase; one is added before the
-// physics world and one after it, so together they bracket its step.
+// Stops or resumes the count in the systems' physics-step phase; the closing one is ordered just
+// before the physics world and the opening one just after it, so together they bracket its step.
 class CountGate : public EngineSystem {
  public:
-  explicit CountGate(bool open) : open_(open) {}
+  explicit CountGate(bool open)
+      : EngineSystem(
+            static_cast<SystemOrder>(static_cast<int>(SystemOrder::Physics) + (open ? 1 : -1))),
+        open_(open) {}
   void onPhysicsStep(Engine&, double) override { gateOpen = open_; }
   static inline std::atomic<bool> gateOpen{true};
 
@@ -65,7 +68,7 @@ TEST_F(CharacterFrameAllocation, AFightAllocatesNothingPerFrame) {
   GTEST_SKIP() << "allocation counting needs the address sanitizer build";
 #else
   installHooks();
-  ASSERT_EQ(engine.findSystem<PhysicsWorld>(), nullptr) << "the gates must bracket the world";
+  ASSERT_EQ(engine.findService<PhysicsWorld>(), nullptr) << "the gates must bracket the world";
   engine.addSystem(std::make_unique<CountGate>(false));
   PhysicsWorld::of(engine);
   engine.addSystem(std::make_unique<CountGate>(true));
@@ -85,8 +88,8 @@ TEST_F(CharacterFrameAllocation, AFightAllocatesNothingPerFrame) {
   ai->waypoints = path.addComponent<WaypointGroup>();
   ai->attackRange = 7;
   int attacks = 0, hits = 0;
-  CharacterHooks::get().onNpcAttack = [&](NpcAi&) { ++attacks; };
-  CharacterHooks::get().onWeaponHit = [&](Weapon&, const RaycastHit&) { ++hits; };
+  CharacterHooks::of(engine).onNpcAttack = [&](NpcAi&) { ++attacks; };
+  CharacterHooks::of(engine).onWeaponHit = [&](Weapon&, const RaycastHit&) { ++hits; };
 
   rig.rifle->reserveAmmo = 100000;
   rig.rifle->object().addComponent<AudioSource>();

@@ -51,8 +51,7 @@ struct NpcRig {
 
 class CharacterScene : public ::testing::Test {
  protected:
-  CharacterScene() { CharacterHooks::get() = CharacterHooks{}; }
-  ~CharacterScene() override { CharacterHooks::get() = CharacterHooks{}; }
+  CharacterScene() { CharacterHooks::of(engine) = CharacterHooks{}; }
 
   SceneObject& addBox(const std::string& name, glm::vec3 position, glm::vec3 size,
                       SceneObject* parent = nullptr) {

@@ -19,7 +19,7 @@ class HandGrenadeTest : public CharacterScene {
  protected:
   void SetUp() override {
     addFloor();
-    CharacterHooks::get().onBlastHit = [this](SceneObject& struck, float damage) {
+    CharacterHooks::of(engine).onBlastHit = [this](SceneObject& struck, float damage) {
       reports.push_back({struck.name(), damage});
     };
   }

@@ -114,7 +114,7 @@ class NpcAttackTest : public NpcTest {
   void SetUp() override {
     NpcTest::SetUp();
     rig.root->transform().setPosition({0, 1, 4});
-    CharacterHooks::get().onNpcAttack = [this](NpcAi& who) {
+    CharacterHooks::of(engine).onNpcAttack = [this](NpcAi& who) {
       EXPECT_EQ(&who, ai);
       attacks.push_back(engine.time().gameTime);
       hitPointsAtAttack.push_back(rig.player->hitPoints);
@@ -148,7 +148,9 @@ TEST_F(NpcAttackTest, TheAttackAnimationIsTriggeredBeforeTheHook) {
   Animator* animator = npc.root->addComponent<Animator>();
   animator->parameters.push_back({"Attack", AnimatorParameterType::Trigger});
   bool triggeredFirst = false;
-  CharacterHooks::get().onNpcAttack = [&](NpcAi&) { triggeredFirst = animator->getBool("Attack"); };
+  CharacterHooks::of(engine).onNpcAttack = [&](NpcAi&) {
+    triggeredFirst = animator->getBool("Attack");
+  };
   engine.frame(kDt);
   EXPECT_TRUE(triggeredFirst);
 }
@@ -217,7 +219,7 @@ TEST_F(NpcAttackTest, AKilledNpcStopsAttacksAndLiesDown) {
 }
 
 TEST_F(NpcAttackTest, AnAttackHandlerMayRemoveThePlayer) {
-  CharacterHooks::get().onNpcAttack = [&](NpcAi&) { engine.destroy(*rig.root); };
+  CharacterHooks::of(engine).onNpcAttack = [&](NpcAi&) { engine.destroy(*rig.root); };
   engine.runFrames(5, kDt);
   EXPECT_EQ(engine.find("Player"), nullptr);
   engine.runFrames(120, kDt);  // no target left: it just stands

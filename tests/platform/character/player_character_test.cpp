@@ -57,7 +57,7 @@ TEST_F(PlayerTest, AHitBelowThreeHitPointsStopsAtThreeAndAsksTheGame) {
     engine.frame(kDt);
     p.player->hitPoints = c.start;
     int calls = 0, deaths = 0;
-    CharacterHooks& hooks = CharacterHooks::get();
+    CharacterHooks& hooks = CharacterHooks::of(engine);
     hooks.onPlayerBelowThree = nullptr;
     if (c.hook) {
       hooks.onPlayerBelowThree = [&](PlayerCharacter& who) {
@@ -79,8 +79,8 @@ TEST_F(PlayerTest, AHitBelowThreeHitPointsStopsAtThreeAndAsksTheGame) {
 
 TEST_F(PlayerTest, TheBelowThreeHandlerMayLetThePlayerDie) {
   int deaths = 0;
-  CharacterHooks::get().onPlayerBelowThree = [](PlayerCharacter& p) { p.die(); };
-  CharacterHooks::get().onPlayerDied = [&](PlayerCharacter&) { ++deaths; };
+  CharacterHooks::of(engine).onPlayerBelowThree = [](PlayerCharacter& p) { p.die(); };
+  CharacterHooks::of(engine).onPlayerDied = [&](PlayerCharacter&) { ++deaths; };
   rig.player->applyDamage(99);
   EXPECT_TRUE(rig.player->isDead());
   EXPECT_EQ(deaths, 1);
@@ -88,7 +88,7 @@ TEST_F(PlayerTest, TheBelowThreeHandlerMayLetThePlayerDie) {
 
 TEST_F(PlayerTest, ThePlayerDiesOnceAndStopsWalking) {
   int deaths = 0;
-  CharacterHooks::get().onPlayerDied = [&](PlayerCharacter& p) {
+  CharacterHooks::of(engine).onPlayerDied = [&](PlayerCharacter& p) {
     EXPECT_EQ(&p, rig.player);
     ++deaths;
   };
@@ -214,7 +214,7 @@ TEST_F(ZoomTest, AimingShowsTheScopeAndNarrowsTheView) {
 TEST_F(ZoomTest, TheGameCanPointTheZoomAtAnotherWeaponList) {
   WeaponList* levelList = engine.createObject("LevelPlayer").addComponent<WeaponList>();
   Image* levelScope = addOverlay(*levelList, "LevelScope");
-  CharacterHooks::get().zoomWeaponList = [&] { return levelList; };
+  CharacterHooks::of(engine).zoomWeaponList = [&] { return levelList; };
   aim(true);
   EXPECT_TRUE(levelScope->object().activeSelf());
   EXPECT_FALSE(overlay->object().activeSelf());
@@ -226,7 +226,7 @@ TEST_F(ZoomTest, ZoomingOutHidesTheOverlayThatWasShown) {
   WeaponList* levelList = engine.createObject("LevelPlayer").addComponent<WeaponList>();
   Image* levelScope = addOverlay(*levelList, "LevelScope");
   aim(true);  // the player's own list
-  CharacterHooks::get().zoomWeaponList = [&] { return levelList; };
+  CharacterHooks::of(engine).zoomWeaponList = [&] { return levelList; };
   aim(false);
   EXPECT_FALSE(overlay->object().activeSelf());
   EXPECT_TRUE(levelScope->object().activeSelf()) << "never shown by the zoom, left alone";

@@ -60,7 +60,7 @@ TEST_F(WeaponFire, TheRayStrikesTheNearestColliderWithinRangeAndMask) {
     rifle->hitMask = c.mask;
     aimAt(rig, npc.head->transform().position());
     std::string struck;
-    CharacterHooks::get().onWeaponHit = [&](Weapon& w, const RaycastHit& hit) {
+    CharacterHooks::of(engine).onWeaponHit = [&](Weapon& w, const RaycastHit& hit) {
       EXPECT_EQ(&w, rifle);
       struck = hit.object ? hit.object->name() : "?";
     };
@@ -82,7 +82,7 @@ TEST_F(WeaponFire, TheShootersOwnCapsuleAndWeaponsAreNeverHit) {
   aimAt(rig, {0, kEyeHeight, 30});  // past the NPC's side: nothing but the player itself
   npc.root->transform().setPosition({3, 0, 10});
   int hits = 0;
-  CharacterHooks::get().onWeaponHit = [&](Weapon&, const RaycastHit&) { ++hits; };
+  CharacterHooks::of(engine).onWeaponHit = [&](Weapon&, const RaycastHit&) { ++hits; };
   ASSERT_TRUE(shoot());
   EXPECT_EQ(hits, 0);
   // The same ray without the player's own colliders in the way of a real target does hit.
@@ -115,7 +115,7 @@ TEST_F(WeaponFire, BodyPartsScaleTheDamageAndHeadsCountAsHeadShots) {
     (c.head ? target.headPart : target.bodyPart)->damageMultiplier = c.partMultiplier;
     rig.rifle->headShotMultiplier = c.headShotMultiplier;
     int headShots = 0;
-    CharacterHooks::get().onHeadShot = [&](CharacterHealth& h) {
+    CharacterHooks::of(engine).onHeadShot = [&](CharacterHealth& h) {
       EXPECT_EQ(&h, target.health);
       ++headShots;
     };
@@ -132,7 +132,7 @@ TEST_F(WeaponFire, BodyPartsScaleTheDamageAndHeadsCountAsHeadShots) {
 TEST_F(WeaponFire, EachHeadHitReportsOneHeadShotAndTheDeathIsReportedOnce) {
   npc.health->hitPoints = 50;  // the rifle's head shot does 20: dead on the third
   std::vector<std::string> reports;
-  CharacterHooks& hooks = CharacterHooks::get();
+  CharacterHooks& hooks = CharacterHooks::of(engine);
   hooks.onHeadShot = [&](CharacterHealth&) { reports.push_back("head shot"); };
   hooks.onCharacterDied = [&](CharacterHealth& h) {
     EXPECT_EQ(&h, npc.health);
@@ -153,7 +153,7 @@ TEST_F(WeaponFire, EachHeadHitReportsOneHeadShotAndTheDeathIsReportedOnce) {
 TEST_F(WeaponFire, ADeadCharacterTakesNoDamageAndScoresNoHeadShots) {
   npc.health->hitPoints = 20;
   int headShots = 0, deaths = 0, hits = 0;
-  CharacterHooks& hooks = CharacterHooks::get();
+  CharacterHooks& hooks = CharacterHooks::of(engine);
   hooks.onHeadShot = [&](CharacterHealth&) { ++headShots; };
   hooks.onCharacterDied = [&](CharacterHealth&) { ++deaths; };
   hooks.onWeaponHit = [&](Weapon&, const RaycastHit&) { ++hits; };
@@ -174,7 +174,9 @@ TEST_F(WeaponFire, ADeadCharacterTakesNoDamageAndScoresNoHeadShots) {
 
 TEST_F(WeaponFire, ADeathHandlerMayDestroyTheCharacter) {
   npc.health->hitPoints = 5;
-  CharacterHooks::get().onCharacterDied = [&](CharacterHealth& h) { engine.destroy(h.object()); };
+  CharacterHooks::of(engine).onCharacterDied = [&](CharacterHealth& h) {
+    engine.destroy(h.object());
+  };
   aimAt(rig, npc.head->transform().position());
   ASSERT_TRUE(shoot());
   engine.runFrames(3, kDt);
@@ -189,7 +191,7 @@ TEST_F(WeaponFire, OnlyThePlayersShotsScoreHeadShots) {
   turret.transform().lookAt(npc.head->transform().position());
   Weapon* gun = turret.addComponent<Weapon>();
   int headShots = 0;
-  CharacterHooks::get().onHeadShot = [&](CharacterHealth&) { ++headShots; };
+  CharacterHooks::of(engine).onHeadShot = [&](CharacterHealth&) { ++headShots; };
   engine.frame(kDt);
   ASSERT_TRUE(gun->fire());
   EXPECT_FLOAT_EQ(npc.health->hitPoints, 80.0f);
@@ -201,7 +203,7 @@ TEST_F(WeaponFire, CharactersWithoutBodyPartsTakePlainDamage) {
   SceneObject& dummy = addBox("Dummy", {0, 1, 6}, {1, 2, 1});
   CharacterHealth* health = dummy.addComponent<CharacterHealth>();
   int headShots = 0;
-  CharacterHooks::get().onHeadShot = [&](CharacterHealth&) { ++headShots; };
+  CharacterHooks::of(engine).onHeadShot = [&](CharacterHealth&) { ++headShots; };
   aimAt(rig, {0, 1, 6});
   rig.list->selectWeapon(1);
   ASSERT_TRUE(shoot());
@@ -218,7 +220,7 @@ TEST_F(WeaponFire, TheDamageMessageGoesUpFromTheStruckObject) {
   damageable->hitPoints = 15;
   addBox("CrateLid", {0, kEyeHeight, 4}, {1, 1, 1}, &crate);
   bool brokenWhenReported = false;
-  CharacterHooks::get().onWeaponHit = [&](Weapon&, const RaycastHit&) {
+  CharacterHooks::of(engine).onWeaponHit = [&](Weapon&, const RaycastHit&) {
     brokenWhenReported = damageable->isBroken();
   };
   aimAt(rig, {0, kEyeHeight, 4});

@@ -12,7 +12,7 @@ namespace {
 class WeaponListTest : public CharacterScene {
  protected:
   void SetUp() override {
-    CharacterHooks::get().onWeaponChanged = [this](WeaponList& list, int number) {
+    CharacterHooks::of(engine).onWeaponChanged = [this](WeaponList& list, int number) {
       changes.emplace_back(&list, number);
     };
     addFloor();

@@ -148,7 +148,7 @@ class GrenadeThrow : public CharacterScene {
     original = &grenade;
     rig.list->grenadeTemplate = grenade;
     rig.list->grenades = 2;
-    CharacterHooks::get().onGrenadeThrown = [this](WeaponList&, int left) {
+    CharacterHooks::of(engine).onGrenadeThrown = [this](WeaponList&, int left) {
       reported.push_back(left);
     };
     engine.frame(kDt);

@@ -123,7 +123,7 @@ TEST(InputScriptInstall, MissingFileFailsAndInstallsNothing) {
   std::string error;
   EXPECT_FALSE(InputScript::install(engine, "/nonexistent/dir/input.jsonl", error));
   EXPECT_NE(error.find("cannot be opened"), std::string::npos);
-  EXPECT_EQ(engine.findSystem<InputScriptPlayer>(), nullptr);
+  EXPECT_EQ(engine.findService<InputScriptPlayer>(), nullptr);
 }
 
 TEST(InputScriptInstall, FileIsLoadedAndPlayed) {

@@ -39,7 +39,7 @@ class FlagWatcher : public Component {
 
 TEST_F(MainThreadQueueTest, OfInstallsOneQueuePerEngine) {
   EXPECT_EQ(&MainThreadQueue::of(engine), &queue);
-  EXPECT_EQ(engine.findSystem<MainThreadQueue>(), &queue);
+  EXPECT_EQ(engine.findService<MainThreadQueue>(), &queue);
   Engine other;
   EXPECT_NE(&MainThreadQueue::of(other), &queue);
 }

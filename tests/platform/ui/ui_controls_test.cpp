@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/listener_list.h"
 #include "platform/log/log.h"
 #include "platform/ui/image.h"
-#include "platform/ui/listener_list.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_pointer.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Callbacks registered by id. A listener may add or remove listeners (itself included) while
-// it runs: removals take effect at once, additions run from the next notification on.
+// Callbacks registered by id: the one listener list of the engine, the UI controls and the
+// services. A listener may add or remove listeners (itself included) while it runs: removals
+// take effect at once, additions run from the next notification on.
 
 #include <functional>
 #include <memory>
