@@ -91,7 +91,7 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-struct Run {
+struct PlayRun {
   const char* what;
   const char* scene;
   uint64_t seed;
@@ -101,7 +101,7 @@ struct Run {
 
 // Plays `run` from a fresh data directory holding a returning player's progress; returns the
 // state text after its frames.
-std::string play(const Run& run, const char* script) {
+std::string play(const PlayRun& run, const char* script) {
   test_support::TempDir dir;
   const std::string dataDir = dir.path();
   {
@@ -147,11 +147,11 @@ constexpr const char* kOpenWorldScript =
     "{\"frame\": 170, \"button\": \"Fire1\", \"state\": \"down\"}\n";
 
 TEST(Determinism, TheSameRunTwiceLeavesTheSameSceneAndStore) {
-  const std::vector<Run> runs = {
+  const std::vector<PlayRun> runs = {
       {"campaign", "Gameplay", 5, 400, kCampaignScript},
       {"open world", "Razehold", 11, 400, kOpenWorldScript},
   };
-  for (const Run& run : runs) {
+  for (const PlayRun& run : runs) {
     SCOPED_TRACE(run.what);
     const std::string first = play(run, run.script);
     const std::string second = play(run, run.script);

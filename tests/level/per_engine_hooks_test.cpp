@@ -32,7 +32,7 @@ TEST(PerEngineHooks, TwoEnginesDoNotSeeEachOthersHandlers) {
          rh::CharacterHooks::of(e).onCharacterDied = [&calls](rh::CharacterHealth&) { ++calls; };
        },
        [](rh::Engine& e) {
-         e.createObject("Neighbour").addComponent<rh::CharacterHealth>()->die();
+         e.createObject("Neighbour").addComponent<rh::CharacterHealth>()->applyDamage(1000.0f);
        }},
       {"exploding prop damaged",
        [](rh::Engine& e, int& calls) {

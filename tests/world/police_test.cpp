@@ -42,7 +42,7 @@ class PoliceCallTest : public ::testing::Test {
     return *ai;
   }
 
-  static void attack(rh::NpcAi& npc) { rh::CharacterHooks::of(engine).onNpcAttack(npc); }
+  void attack(rh::NpcAi& npc) { rh::CharacterHooks::of(engine).onNpcAttack(npc); }
 
   std::vector<bool> policeActive() const {
     std::vector<bool> out;
