@@ -15,7 +15,7 @@
 
 #include "app/headless_host.h"
 #include "app/host_options.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"

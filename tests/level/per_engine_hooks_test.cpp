@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "game_registry.h"
+#include "game/game_registry.h"
 #include "platform/character/character_health.h"
 #include "platform/character/character_hooks.h"
 #include "platform/engine/engine.h"
