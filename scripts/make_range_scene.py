@@ -374,7 +374,7 @@ def hud():
                 ui("PainOverlay", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[{"type": "RawImage", "fields": {"colour": [0.7, 0, 0, 0], "raycastTarget": False}}]),
                 ui("Crosshair", (0.5, 0.5), (0, 0), (40, 40), comps=[{"type": "Image", "fields": {"sprite": "ui/crosshair", "colour": [1, 1, 1, 0.9], "raycastTarget": False}}]),
                 ui("Title", (0.5, 1), (0, -30), (700, 40), comps=[text("TRAINING RANGE", 30, colour=(1, 0.85, 0.3, 1))]),
-                ui("Keys", (0.5, 1), (0, -62), (1200, 30), comps=[text("1-7 weapons  LMB fire  RMB aim  R reload  G grenade  V melee  C crouch  Space jump  Shift run", 18, colour=(1, 1, 1, 0.8))]),
+                ui("Keys", (0.5, 1), (0, -62), (1200, 30), comps=[text("1-7 weapons  LMB fire  RMB aim  R reload  G grenade  V melee  C crouch  Space jump  Shift run  Esc pause", 18, colour=(1, 1, 1, 0.8))]),
                 ui("AmmoPanel", (1, 1), (-20, -20), (330, 130), pivot=(1, 1), comps=[{"type": "Image", "fields": {"sprite": "ui/panel", "colour": [0, 0, 0, 0.45], "raycastTarget": False}}], children=[
                     ui("WeaponText", (0.5, 1), (0, -22), (310, 34), comps=[text("", 26)]),
                     ui("AmmoText", (0.5, 0.5), (0, -2), (310, 50), comps=[text("", 44, colour=(1, 0.92, 0.6, 1))]),
@@ -488,7 +488,9 @@ MATERIALS = {
 
 
 def main():
-    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud()]}
+    # The pause dialog (with the way home and the loading screen) is shared with other scenes.
+    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud(),
+                                                                                                      tmpl("templates/ui/pause_dialog")]}
     os.makedirs(os.path.join(ROOT, "templates", "range"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "materials", "range"), exist_ok=True)
     with open(os.path.join(ROOT, "scenes", "Range.json"), "w") as f:

@@ -145,6 +145,10 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
     game.exitCode = 1;
     return game;
   }
+  // Every later change of scene (the first one is announced above), for runs read from outside.
+  engine->addSceneChangedListener([](const SceneInfo& previous, const SceneInfo& now) {
+    if (!previous.name.empty()) Log::info("Scene \"" + now.name + "\" is on");
+  });
   game.engine = std::move(engine);
   return game;
 }

@@ -1,6 +1,8 @@
 #include "frontend/load_scene.h"
 
+#include "frontend/loading.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 
 namespace game {
@@ -10,6 +12,10 @@ void loadscene::describe(rh::FieldTable<loadscene>& f) {
 }
 
 void loadscene::onEnabled() {
+  if (Loading* screen = object().getComponent<Loading>()) {
+    screen->LoadNow(SceneName);
+    return;
+  }
   startSequence(load());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A loading screen for one fixed scene: as soon as its object is shown it loads `SceneName`,
-// replacing the current scene.
+// replacing the current scene. When the same object carries a `Loading` screen, the load runs
+// through it in the background with its progress bar; otherwise it is a plain load.
 
 #include <string>
 

@@ -26,6 +26,7 @@ Loading::Loading() {
       LoadLevel(rh::argString(arg), kDialogDelay);
     }
   });
+  defineOperation("LoadNow", [this](const rh::MessageArg& arg) { LoadNow(rh::argString(arg)); });
 }
 
 void Loading::describe(rh::FieldTable<Loading>& f) {
@@ -50,18 +51,30 @@ void Loading::LoadLevel(int level, float delay) {
   startSequence(loadByIndex(level, delay));
 }
 
+void Loading::LoadNow(const std::string& level) {
+  object().setActive(true);
+  startLoad(engine().loadSceneAsync(level), "named \"" + level + "\"");
+}
+
 rh::Sequence Loading::loadByName(std::string level, float delay) {
   co_await rh::wait(delay);
-  a = engine().loadSceneAsync(level);
-  if (!a) rh::Log::error("Loading: no scene named \"" + level + "\" to load");
+  startLoad(engine().loadSceneAsync(level), "named \"" + level + "\"");
   showFrontEndInterstitial(engine());
 }
 
 rh::Sequence Loading::loadByIndex(int level, float delay) {
   co_await rh::wait(delay);
   showFrontEndInterstitial(engine());
-  a = engine().loadSceneAsync(level);
-  if (!a) rh::Log::error("Loading: no scene with build index " + std::to_string(level));
+  startLoad(engine().loadSceneAsync(level), "with build index " + std::to_string(level));
+}
+
+void Loading::startLoad(std::shared_ptr<rh::AsyncOperation> load, const std::string& what) {
+  a = std::move(load);
+  if (a) {
+    rh::Log::info("Loading screen: scene " + what);
+  } else {
+    rh::Log::error("Loading: no scene " + what + " to load");
+  }
 }
 
 void Loading::onEnabled() {

@@ -35,6 +35,10 @@ class Loading : public rh::Component {
   void LoadLevel(const std::string& level, float delay);
   // Asks for an interstitial after `delay` seconds, then loads the scene with build index `level`.
   void LoadLevel(int level, float delay);
+  // Shows the screen and starts loading the scene named `level` at once, without an advert: for
+  // callers that have already asked for their own (the level-end buttons, the menu's loading
+  // screens). From a button or another layer: the "LoadNow" operation with the scene name.
+  void LoadNow(const std::string& level);
 
   void onEnabled() override;
   void onFrame() override;
@@ -46,6 +50,7 @@ class Loading : public rh::Component {
  private:
   rh::Sequence loadByName(std::string level, float delay);
   rh::Sequence loadByIndex(int level, float delay);
+  void startLoad(std::shared_ptr<rh::AsyncOperation> load, const std::string& what);
   void showProgress(float progress);
 
   float shownProgress_ = -1.0f;  // what the bar and label show, to skip unchanged frames

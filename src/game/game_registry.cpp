@@ -29,7 +29,11 @@
 #include "platform/engine/engine_setup.h"
 #include "player/register.h"
 #include "state/reward_handlers.h"
+#include "ui/free_cash.h"
 #include "ui/generic_popup.h"
+#include "ui/pause_key.h"
+#include "ui/popup.h"
+#include "ui/popup_exit.h"
 #include "ui/rate_us_popup.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
@@ -72,6 +76,10 @@ void registerGameComponents() {
   ComponentRegistry::add<game::SampleScript>("SampleScript");
   ComponentRegistry::add<game::GenericPopup>("GenericPopup");
   ComponentRegistry::add<game::RateUS_Popup>("RateUS_Popup");
+  ComponentRegistry::add<game::Popup>("Popup");
+  ComponentRegistry::add<game::PauseKey>("PauseKey");
+  ComponentRegistry::add<game::popupExit>("popupExit");
+  ComponentRegistry::add<game::FreeCash>("FreeCash");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");

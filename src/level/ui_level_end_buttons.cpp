@@ -28,7 +28,17 @@ void show(const rh::ObjectRef& object, bool active) {
   if (rh::SceneObject* o = object.get()) o->setActive(active);
 }
 
-void loadReplacing(rh::Engine& engine, std::string_view scene) {
+// Through the loading screen when `loading` carries one (it shows the progress and asks for no
+// advert of its own), else a background load behind the plain overlay.
+void loadReplacing(rh::Engine& engine, const rh::ObjectRef& loading, std::string_view scene) {
+  if (rh::SceneObject* screen = loading.get()) {
+    const rh::Name loadNow("LoadNow");
+    for (const auto& component : screen->components()) {
+      if (!component->isDestroyed() && component->runOperation(loadNow, std::string(scene))) {
+        return;
+      }
+    }
+  }
   if (!engine.loadSceneAsync(scene)) {
     rh::Log::error("UIController: scene \"" + std::string(scene) + "\" cannot be loaded");
   }
@@ -48,7 +58,7 @@ void UIController::OnCLickReplay() {
   SpawnPolice::resetPoliceModelCount();
   // A completed level has already made the next one current: replay means the one just played.
   if (completedLevel_ >= 0) PrefsManager::setCurrentLevel(completedLevel_);
-  loadReplacing(engine(),
+  loadReplacing(engine(), loading,
                 engine().activeScene().name == kCampaignScene ? kCampaignScene : kOpenWorldScene);
 }
 
@@ -60,7 +70,7 @@ void UIController::OnCLickNextLevel() {
     ads->ShowAds(false);
   }
   show(loading, true);
-  loadReplacing(engine(), kCampaignScene);
+  loadReplacing(engine(), loading, kCampaignScene);
 }
 
 void UIController::OnCLickHome() {
@@ -68,7 +78,7 @@ void UIController::OnCLickHome() {
   engine().setTimeScale(1.0f);
   show(pauseDialog, false);
   show(loading, true);
-  loadReplacing(engine(), kMenuScene);
+  loadReplacing(engine(), loading, kMenuScene);
   if (AdsManager* ads = AdsManager::Instance(); ads && mayShowInterstitial(engine())) {
     ads->ShowAds(false);
   }
