@@ -7,6 +7,9 @@ commit what it writes.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 WEAPON_LAYER = 9
@@ -386,6 +389,56 @@ def hud():
             ]}
 
 
+def hud_with_layout_editor():
+    """The HUD with the control layout editor (its copies are built by make_layout_editor.py)."""
+    import make_layout_editor
+    h = hud()
+    canvas, component = make_layout_editor.editor(h, ["TouchControls"], "RangeHud", "range")
+    h["components"].append(component)
+    h["children"].append(canvas)
+    return h
+
+
+def pause_canvas():
+    """The pause dialog (resume, restart, the layout editor, home) with its pause button and the
+    loading screen the way home goes through; Escape works it through PauseKey."""
+    root = "PauseCanvas"
+
+    def button(name, label, x, target, op, anchor=(0.5, 0), pos_y=28, size=(185, 90), colour=(0.22, 0.24, 0.3, 1), font=34):
+        calls = [{"target": ref(t), "operation": o} for t, o in zip(target, op)]
+        return ui(name, anchor, (x, pos_y), size, pivot=(anchor[0], anchor[1]), comps=[
+            {"type": "Image", "fields": {"sprite": "ui/button", "colour": list(colour)}},
+            {"type": "Button", "fields": {"onClick": calls}}],
+            children=[ui("Label", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[text(label, font)])])
+
+    dialog = root + "/PauseDialog"
+    panel = ui("Panel", (0.5, 0.5), (0, 0), (820, 420), comps=[{"type": "Image", "fields": {"sprite": "ui/panel", "colour": [0.12, 0.12, 0.14, 1]}}], children=[
+        ui("SettingsSlot", (1, 1), (-20, -20), (150, 60), pivot=(1, 1)),
+        ui("Title", (0, 1), (0, -24), (0, 64), pivot=(0.5, 1), anchor_max=(1, 1), comps=[text("PAUSED", 56, colour=(1, 0.85, 0.3, 1))]),
+        ui("Hint", (0.5, 0.5), (0, 40), (700, 60), comps=[text("The range waits while you are away.", 30, colour=(0.8, 0.8, 0.8, 1))]),
+        button("ResumeButton", "RESUME", -300, [dialog], ["ButtonGameUnPause"], colour=(0.18, 0.6, 0.25, 1)),
+        button("RestartButton", "RESTART", -100, [dialog], ["ButtonRestart"]),
+        button("ControlsButton", "LAYOUT", 100, [dialog, "RangeHud"], ["buttonClose", "CustomizeControll"]),
+        button("HomeButton", "HOME", 300, [dialog], ["buttonHome"], colour=(0.6, 0.2, 0.2, 1))])
+    full = dict(anchor_max=(1, 1))
+    loading = ui("Loading", (0, 0), (0, 0), (0, 0), active=False, comps=[
+        {"type": "Image", "fields": {"sprite": "ui/fade", "colour": [0, 0, 0, 1]}},
+        {"type": "Loading", "fields": {"loadingBar": ref(root + "/Loading/Bar/Fill"), "LoadingCounter": ref(root + "/Loading/Counter")}}], children=[
+        ui("Label", (0.5, 0.5), (0, 40), (900, 80), comps=[text("LOADING...", 56)]),
+        ui("Bar", (0.5, 0.5), (0, -40), (640, 28), comps=[{"type": "Image", "fields": {"sprite": "ui/slider_track", "colour": [0.25, 0.25, 0.28, 1], "raycastTarget": False}}], children=[
+            ui("Fill", (0, 0), (0, 0), (0, 0), comps=[{"type": "Image", "fields": {"sprite": "ui/slider_fill", "colour": [1, 0.85, 0.3, 1], "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0, "raycastTarget": False}}], **full)]),
+        ui("Counter", (0.5, 0.5), (0, -90), (300, 50), comps=[text("0 %", 36)])], **full)
+    return {"name": root, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleMode": "ScaleWithScreenSize", "matchWidthOrHeight": 0.5, "sortOrder": 20}},
+        {"type": "PauseKey", "fields": {"dialog": ref(dialog), "pauseButton": ref(root + "/PauseButton"), "resumeButton": ref(dialog + "/Panel/ResumeButton")}}],
+        "children": [
+            button("PauseButton", "II", 260, [root], ["Pause"], anchor=(0, 1), pos_y=-20, size=(90, 60), colour=(0.15, 0.15, 0.18, 0.85)),
+            ui("PauseDialog", (0, 0), (0, 0), (0, 0), active=False, comps=[
+                {"type": "Image", "fields": {"sprite": "ui/dim", "colour": [0, 0, 0, 0.6]}},
+                {"type": "Popup", "fields": {"loading": ref(root + "/Loading")}}], children=[panel], **full),
+            loading]}
+
+
 def world():
     ground = mesh("Ground", "Cube", "gameplay/Grass", position=(0, -0.5, 20), scale=(80, 1, 100), collider=True)
     ground["layer"] = 0
@@ -488,9 +541,7 @@ MATERIALS = {
 
 
 def main():
-    # The pause dialog (with the way home and the loading screen) is shared with other scenes.
-    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud(),
-                                                                                                      tmpl("templates/ui/pause_dialog")]}
+    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud_with_layout_editor(), pause_canvas()]}
     os.makedirs(os.path.join(ROOT, "templates", "range"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "materials", "range"), exist_ok=True)
     with open(os.path.join(ROOT, "scenes", "Range.json"), "w") as f:

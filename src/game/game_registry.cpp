@@ -7,12 +7,14 @@
 #include "ads/sample_script.h"
 #include "frontend/age_question.h"
 #include "frontend/button_shine.h"
+#include "frontend/drag_window.h"
 #include "frontend/level_selection.h"
 #include "frontend/load_scene.h"
 #include "frontend/loading.h"
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_menu_button.h"
 #include "frontend/main_ui_controller.h"
+#include "frontend/ui_customization.h"
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
 #include "game/reward_dispatch.h"
@@ -127,6 +129,8 @@ void registerGameComponents() {
   ComponentRegistry::add<game::WeaponStatus>("WeaponStatus");
   ComponentRegistry::add<game::LevelSelection>("LevelSelection");
   ComponentRegistry::add<game::ButtonShine>("ButtonShine");
+  ComponentRegistry::add<game::UICustomization>("UICustomization");
+  ComponentRegistry::add<game::DragWindow>("DragWindow");
   // Every engine gets the game's handlers of the character layer's hooks as it is made.
   EngineSetup::add(game::installLevelHooks);
   EngineSetup::add(game::installPropHitHandling);  // after the level hooks: keeps their hit handler
