@@ -61,8 +61,8 @@ class PopupTest : public FrontEndTest {
   }
   // Runs until the scene changes (or 60 frames); the scene it ends in.
   std::string settle() {
-    const unsigned serial = engine.currentSceneSerial();
-    for (int i = 0; i < 60 && engine.currentSceneSerial() == serial; ++i) advance(1);
+    const unsigned serial = engine.activeScene().serial;
+    for (int i = 0; i < 60 && engine.activeScene().serial == serial; ++i) advance(1);
     return engine.activeScene().name;
   }
   void pressEscape() {
