@@ -168,7 +168,7 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
   }
   engine.store().save();
   Log::info("Headless run ended after " + std::to_string(frames) + " frames");
-  return 0;
+  return engine.exitCode();
 }
 
 }  // namespace rh

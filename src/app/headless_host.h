@@ -16,7 +16,8 @@ class Engine;
 // without one); the installer returns false, after writing why to stderr, when it cannot use it.
 using AutoplayInstaller = std::function<bool(Engine& engine, const std::string& plan)>;
 
-// Exit codes: 0 done, 1 the game could not start (bad scene data), 2 bad arguments or files.
+// Exit codes: 0 done, 1 the game could not start (bad scene data), 2 bad arguments or files;
+// otherwise the code the game quit with (Engine::quit), e.g. 3 for a bot that got stuck.
 // `installAutoplay` puts the game's bot into the engine when --autoplay is given.
 int runHeadless(const HostOptions& options, const std::function<void()>& registerGame,
                 const AutoplayInstaller& installAutoplay = {});

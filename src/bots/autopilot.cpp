@@ -1,21 +1,14 @@
 #include "bots/autopilot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "bots/autopilot_support.h"
-#include "bots/line_of_fire.h"
-#include "bots/menu_pilot.h"
-#include "bots/range_pilot.h"
+#include "bots/progress_watchdog.h"
+#include "bots/safe_shot.h"
 #include "bots/walk_probe.h"
-#include "level/level.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
-#include "platform/adsdk/ad_network.h"
 #include "platform/character/character_health.h"
-#include "platform/character/character_raycast.h"
 #include "platform/character/player_character.h"
 #include "platform/character/walker.h"
 #include "platform/character/weapon.h"
@@ -27,20 +20,10 @@
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/ui_scripting.h"
-#include "ui/generic_popup.h"
+#include "player/line_of_fire.h"
 
 namespace game {
 namespace {
-
-constexpr float kMinDistance = 1e-4f;
-constexpr double kRetryGoalSeconds = 0.5;  // a route that ended where nothing could be seen
-constexpr int kStuckLimit = 3;             // searches without progress before giving up
-constexpr size_t kMaxBumps = 32;
-
-float flatDistance(const glm::vec3& a, const glm::vec3& b) {
-  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
 
 // The capsule's foot, where the route planner's steps start.
 glm::vec3 feetOf(const rh::PlayerCharacter& player) {
@@ -64,14 +47,6 @@ WalkerShape shapeOf(const rh::PlayerCharacter& player, const glm::vec3& eye,
   return shape;
 }
 
-// The name a target goes by in the log: a head by its character.
-std::string labelOf(const rh::SceneObject& subject) {
-  if (const auto* part = subject.getComponent<rh::BodyPart>(); part && part->isHead) {
-    if (const rh::CharacterHealth* c = characterOf(subject)) return c->object().name() + " head";
-  }
-  return subject.name();
-}
-
 }  // namespace
 
 Autopilot& Autopilot::install(rh::Engine& engine) {
@@ -80,31 +55,13 @@ Autopilot& Autopilot::install(rh::Engine& engine) {
                   std::string(kOpenWorldSceneName) + "\" scenes");
 }
 
-bool installAutopilot(rh::Engine& engine, const std::string& planText) {
-  AutoplayPlan plan;
-  if (!planText.empty()) {
-    if (const std::string error = parseAutoplayPlan(planText, plan); !error.empty()) {
-      std::fprintf(stderr, "razehold: --autoplay-plan: %s\n", error.c_str());
-      return false;
-    }
-  }
-  MenuPilot::install(engine).setPlan(plan);
-  Autopilot::install(engine).setPlan(plan);
-  RangePilot::install(engine);
-  if (!planText.empty()) rh::Log::info("Autopilot: plan " + describePlan(plan));
-  return true;
+Autopilot::Autopilot(rh::Engine& engine) : engine_(engine), dialogs_(engine) {
+  hits_.reserve(32);
 }
 
-Autopilot::Autopilot(rh::Engine& engine) : engine_(engine) {
-  heads_.reserve(16);
-  props_.reserve(32);
-  unshootable_.reserve(8);
-  buttons_.reserve(8);
-  hits_.reserve(32);
-  skipped_.reserve(16);
-  route_.reserve(64);
-  bumpedSpots_.reserve(kMaxBumps);
-  bumpedAt_.reserve(kMaxBumps);
+void Autopilot::setPlan(const AutoplayPlan& plan) {
+  plan_ = plan;
+  dialogs_.setPlan(plan);
 }
 
 // ---- The frame ----
@@ -122,8 +79,8 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   } else if (scene.name == kOpenWorldSceneName) {
     mode_ = Mode::OpenWorld;
   } else {
-    if (lastActivity_ != Activity::Idle) rest(input);
-    decide(Activity::Idle, nullptr, "not in a scene it plays");
+    if (log_.lastActivity() != Activity::Idle) rest(input);
+    log_.decide(Activity::Idle, nullptr, "not in a scene it plays");
     return;
   }
   if (scene.serial != sceneSerial_) resetForScene(engine);
@@ -132,31 +89,35 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   } else {
     feedOpenWorld(engine, input);
   }
+  if (dialogs_.freshTaps() != tapsSeen_) {
+    tapsSeen_ = dialogs_.freshTaps();
+    madeProgress();
+  }
+  if (watchdog_) watchdog_->at(log_.lastText());
+}
+
+void Autopilot::madeProgress() {
+  if (watchdog_) watchdog_->progress();
 }
 
 void Autopilot::feedCampaign(rh::Engine& engine, rh::VirtualInput& input) {
   LevelsController* level = LevelsController::instence.get();
   if (!level) {
     rest(input);
-    decide(Activity::Wait, nullptr, "no level controller");
+    log_.decide(Activity::Wait, nullptr, "no level controller");
     return;
   }
   if (lastShotPending_) reportLastShot(level);
-  if (const Level* current = level->currentLevel.get();
-      current && level->levelsWave != loggedWave_ &&
-      level->levelsWave < static_cast<int>(current->levelsWave.size())) {
+  if (const int waves = level->waveCount();
+      level->levelsWave != loggedWave_ && level->levelsWave < waves) {
     loggedWave_ = level->levelsWave;
-    rh::Log::info("Autopilot: wave " + std::to_string(loggedWave_ + 1) + " of " +
-                  std::to_string(current->levelsWave.size()));
+    log_.note("wave " + std::to_string(loggedWave_ + 1) + " of " + std::to_string(waves));
+    madeProgress();
   }
-  if (advertOnScreen(engine, input)) return;
+  if (answerOverlays(input)) return;
   UIController* hud = level->_UIController.get();
   if (!hud) hud = UIController::instence.get();
-  if (handleLevelEnd(engine, hud)) {
-    rest(input);
-    return;
-  }
-  if (handleDialogs(engine, hud)) {
+  if (handleLevelEnd(engine, hud) || handleDialogs(hud)) {
     rest(input);
     return;
   }
@@ -164,12 +125,12 @@ void Autopilot::feedCampaign(rh::Engine& engine, rh::VirtualInput& input) {
   // opening cut-scene).
   if (!startPressed_ && hud && hud->levelsStartDialog) {
     rest(input);
-    decide(Activity::Wait, nullptr, "for the start dialog");
+    log_.decide(Activity::Wait, nullptr, "for the start dialog");
     return;
   }
   if (engine.timeScale() <= 0.0f) {
     rest(input);
-    decide(Activity::Wait, nullptr, "the game is frozen");
+    log_.decide(Activity::Wait, nullptr, "the game is frozen");
     return;
   }
   rh::PlayerCharacter* player = nullptr;
@@ -182,34 +143,18 @@ void Autopilot::feedCampaign(rh::Engine& engine, rh::VirtualInput& input) {
 
 void Autopilot::resetForScene(rh::Engine& engine) {
   sceneSerial_ = engine.activeScene().serial;
+  madeProgress();
+  dialogs_.resetForScene();
+  targets_.reset();
+  navigator_.reset();
   startPressed_ = false;
-  nextClickAt_ = 0;
-  target_ = {};
   lastShotPending_ = false;
-  routeTarget_ = {};
-  route_.clear();
-  routeIndex_ = 0;
-  routePlannedAt_ = -1e9;
-  progressMarkAt_ = 0;
-  framesSinceMark_ = walkingFramesSinceMark_ = 0;
-  stuckCount_ = 0;
-  backOffUntil_ = -1;
-  bumpedSpots_.clear();
-  bumpedAt_.clear();
   holdLogged_ = false;
   loggedWave_ = -1;
-  skipped_.clear();
   reportedUnshootable_ = false;
-  levelCompleteLogged_ = false;
-  nextLevelPressed_ = false;
-  doubleStep_ = DoubleReward::Untried;
-  dialogCash_.clear();
   weaponLogged_ = false;
-  continuePressed_ = false;
-  seenGunLevel_ = -1;
-  unlocksThisScene_ = 0;
-  advertTapped_ = false;
-  advertTries_ = 0;
+  levelEnd_ = {};
+  gunGame_ = {};
 }
 
 void Autopilot::rest(rh::VirtualInput& input) {
@@ -217,98 +162,74 @@ void Autopilot::rest(rh::VirtualInput& input) {
   input.setAxis("Vertical", 0.0f);
 }
 
-void Autopilot::press(rh::VirtualInput& input, std::string_view button, bool& pressedFlag) {
+void Autopilot::pressKey(rh::VirtualInput& input, std::string_view button, bool& pressedFlag) {
   input.press(button);
   pressedFlag = true;
 }
 
 // ---- Dialogs ----
 
-// Popups first (they sit on top), then the pause dialog, the start dialog and the task list.
-bool Autopilot::handleDialogs(rh::Engine& engine, UIController* hud) {
-  if (closePopup(engine)) return true;
-  if (!hud) return false;
-  if (isShown(hud->pauseDialog)) {
-    pressButtonIn(*hud->pauseDialog, "OnCLickUnPause", engine);
-    return true;
-  }
-  if (isShown(hud->levelsStartDialog)) {
-    if (pressButtonIn(*hud->levelsStartDialog, "OnCLickLevelStart", engine)) startPressed_ = true;
-    return true;
-  }
-  if (isShown(hud->ItemsList)) {
-    pressButtonIn(*hud->ItemsList, "ItemsDialogueClose", engine);
-    return true;
-  }
-  return false;
-}
-
-bool Autopilot::closePopup(rh::Engine& engine) {
-  GenericPopup* popups = GenericPopup::instance.get();
-  if (!popups) return false;
-  for (const GenericPopup::Popup& popup : popups->popups) {
-    if (!isShown(popup.panel)) continue;
-    rh::Button* ok = popup.btn_ok.get();
-    if (!ok || !ok->isInteractable()) {
-      decide(Activity::Wait, popup.panel.get(), "a popup without a button to close it");
-      return true;
-    }
-    decide(Activity::Press, &ok->object());
-    tap(*ok, engine);
-    return true;
-  }
-  return false;
-}
-
-bool Autopilot::advertOnScreen(rh::Engine& engine, rh::VirtualInput& input) {
-  if (!rh::AdNetwork::of(engine).shownAd()) return false;
-  lastAdvertAt_ = engine.time().realTime;
+bool Autopilot::answerOverlays(rh::VirtualInput& input) {
+  const DialogDriver::Overlay overlay = dialogs_.answerOverlays();
+  if (!overlay.busy()) return false;
   rest(input);
-  decide(Activity::Wait, nullptr, "the advert on screen");
+  if (overlay.button) {
+    log_.decide(Activity::Press, &overlay.button->object());
+  } else if (overlay.acted) {
+    log_.decide(Activity::Done, nullptr, overlay.text);
+    madeProgress();
+  } else if (overlay.kind == DialogDriver::Overlay::Kind::Popup) {
+    log_.decide(Activity::Wait, overlay.subject, "a popup without a button to close it");
+  } else {
+    log_.decide(Activity::Wait, overlay.subject, overlay.text);
+  }
   return true;
 }
 
+// The pause dialog, the start dialog and the task list.
+bool Autopilot::handleDialogs(UIController* hud) {
+  if (!hud) return false;
+  if (isShown(hud->pauseDialog)) {
+    pressButtonIn(*hud->pauseDialog, "OnCLickUnPause");
+    return true;
+  }
+  if (isShown(hud->levelsStartDialog)) {
+    if (pressButtonIn(*hud->levelsStartDialog, "OnCLickLevelStart")) startPressed_ = true;
+    return true;
+  }
+  if (isShown(hud->ItemsList)) {
+    pressButtonIn(*hud->ItemsList, "ItemsDialogueClose");
+    return true;
+  }
+  return false;
+}
+
 void Autopilot::endRun(rh::Engine& engine, const std::string& why) {
-  rh::Log::info("Autopilot: the plan is done (" + why + "); the run ends");
+  log_.note("the plan is done (" + why + "); the run ends");
   ended_ = true;
   engine.quit();
 }
 
-// The dialog's button wired to `operation`, else its first usable one.
-bool Autopilot::pressButtonIn(rh::SceneObject& dialog, std::string_view operation,
-                              rh::Engine& engine, bool strict) {
-  buttons_.clear();
-  dialog.getComponentsInChildren(buttons_);
-  rh::Button* chosen = nullptr;
-  for (rh::Button* b : buttons_) {
-    if (!b->isInteractable()) continue;
-    if (!chosen && !strict) chosen = b;
-    const bool wired =
-        std::any_of(b->onClick.begin(), b->onClick.end(),
-                    [&](const rh::TargetCall& c) { return c.operation == operation; });
-    if (wired) {
-      chosen = b;
-      break;
-    }
-  }
+bool Autopilot::pressButtonIn(rh::SceneObject& dialog, std::string_view operation, bool strict) {
+  rh::Button* chosen = dialogs_.findButton(dialog, operation);
+  if (!chosen && !strict) chosen = dialogs_.firstButton(dialog);
   if (!chosen) {
-    decide(Activity::Wait, &dialog,
-           strict ? "no button wired to " + std::string(operation) : "no button to press");
+    log_.decide(Activity::Wait, &dialog,
+                strict ? "no button wired to " + std::string(operation) : "no button to press");
     return false;
   }
-  decide(Activity::Press, &chosen->object());
-  return tap(*chosen, engine);
+  return press(*chosen);
 }
 
-// A tap in the middle of the button, as a finger would; a button that did not take it is tried
-// again a little later.
-bool Autopilot::tap(rh::Button& button, rh::Engine& engine) {
-  const double now = engine.time().realTime;
-  if (now < nextClickAt_) return false;
-  nextClickAt_ = now + kClickInterval;
-  if (!rh::clickObject(button.object())) return false;
-  ++buttonsPressed_;
-  return true;
+bool Autopilot::press(rh::Button& button) {
+  const DialogDriver::Tap tap = dialogs_.tap(button);
+  if (tap == DialogDriver::Tap::Covered) {
+    // Not tapped through: what covers it is answered first, or the watchdog tells of it.
+    log_.decide(Activity::Wait, &button.object(), "covered by " + dialogs_.coveredBy());
+    return false;
+  }
+  log_.decide(Activity::Press, &button.object());
+  return tap == DialogDriver::Tap::Landed;
 }
 
 // ---- Playing ----
@@ -317,12 +238,12 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
                      rh::WeaponList* fallbackList, LevelsController* level) {
   if (!player) {
     rest(input);
-    decide(Activity::Wait, nullptr, "no player");
+    log_.decide(Activity::Wait, nullptr, "no player");
     return;
   }
   if (player->isDead()) {
     rest(input);
-    decide(Activity::Done, nullptr, "the player is dead");
+    log_.decide(Activity::Done, nullptr, "the player is dead");
     return;
   }
   rh::Walker* walker = player->walker();
@@ -331,13 +252,13 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
   rh::Weapon* weapon = list ? list->current() : nullptr;
   if (!walker || !weapon) {
     rest(input);
-    decide(Activity::Wait, &player->object(), "no walker or no weapon out");
+    log_.decide(Activity::Wait, &player->object(), "no walker or no weapon out");
     return;
   }
   if (!weaponLogged_) {
     weaponLogged_ = true;
-    rh::Log::info("Autopilot: weapon " + std::to_string(list->currentWeapon()) + " out (" +
-                  weapon->displayName + ")");
+    log_.note("weapon " + std::to_string(list->currentWeapon()) + " out (" + weapon->displayName +
+              ")");
   }
   const rh::SceneObject* eye = weapon->cameraObject.get();
   if (!eye) eye = &weapon->object();
@@ -345,11 +266,11 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
   if (weapon->ammoInMagazine <= 0 && !weapon->isReloading()) {
     rest(input);
     if (weapon->reserveAmmo <= 0) {
-      decide(Activity::Done, &weapon->object(), "out of ammunition");
+      log_.decide(Activity::Done, &weapon->object(), "out of ammunition");
       return;
     }
-    press(input, "Reload", reloadPressed_);
-    decide(Activity::Reload, nullptr);
+    pressKey(input, "Reload", reloadPressed_);
+    log_.decide(Activity::Reload, nullptr);
     return;
   }
 
@@ -358,129 +279,62 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
   const glm::vec3 eyePosition = eye->transform().position();
   const glm::vec3 feet = feetOf(*player);
   WalkProbe probe(world, player->object(), shapeOf(*player, eyePosition, feet), hits_);
-  probe.avoidSpots(&bumpedSpots_, kBumpRadius);
+  probe.avoidSpots(&navigator_.bumpedSpots(), Navigator::kBumpRadius);
 
-  gatherTargets(engine, level);
+  if (mode_ == Mode::OpenWorld) {
+    targets_.gatherOpenWorld(engine);
+  } else if (level) {
+    targets_.gatherCampaign(engine, *level);
+    if (!targets_.unshootable().empty() && !reportedUnshootable_) {
+      reportedUnshootable_ = true;
+      for (const rh::SceneObject* o : targets_.unshootable()) {
+        rh::Log::error("Autopilot: task prop \"" + o->name() +
+                       "\" has no collider of its own; no shot can break it");
+      }
+    }
+  }
+  const double now = engine.time().gameTime;
   if (const ShotTarget* target =
-          pickVisible(probe, eyePosition, weapon->range, weapon->hitMask, feet)) {
+          targets_.pickVisible(probe, eyePosition, weapon->range, weapon->hitMask, feet, now)) {
     aimAndFire(engine, input, *target, *weapon, *eye, walker->lookSensitivity, player->object(),
                feet);
     return;
   }
-  const ShotTarget* goal = pickNearest(feet);
+  const ShotTarget* goal = targets_.pickNearest(feet, now);
   if (!goal) {
     rest(input);
-    decide(
+    log_.decide(
         Activity::Wait, nullptr,
         mode_ == Mode::OpenWorld ? "nothing left to shoot" : "nothing left to shoot in this wave");
     return;
   }
   probe.aimAt(*goal, weapon->range, weapon->hitMask);
   // A target given up on is shot from somewhere else next time.
-  if (const Skipped* s = findSkipped(goal->object.get()))
-    probe.stayAwayFrom(s->where, kNewPlaceDistance);
+  if (const TargetPicker::Skipped* s = targets_.findSkipped(goal->object.get())) {
+    probe.stayAwayFrom(s->where, TargetPicker::kNewPlaceDistance);
+  }
   walkTowards(engine, input, *goal, probe, feet, *eye, walker->lookSensitivity);
-}
-
-void Autopilot::gatherTargets(rh::Engine& engine, LevelsController* levelController) {
-  heads_.clear();
-  props_.clear();
-  unshootable_.clear();
-  if (mode_ == Mode::OpenWorld) {
-    collectExplodingProps(engine, scratch_, props_);
-    return;
-  }
-  if (!levelController) return;
-  const LevelsController& level = *levelController;
-  const Level* current = level.currentLevel.get();
-  if (!current) return;
-  if (current->headShotCount > level.levelsHeadshot) collectHostileHeads(engine, scratch_, heads_);
-  const int waves = static_cast<int>(current->levelsWave.size());
-  if (level.levelsWave >= 0 && level.levelsWave < waves) {
-    const Level::Wave& wave = current->levelsWave[static_cast<size_t>(level.levelsWave)];
-    if (rh::SceneObject* parent = wave.waveParent.get()) {
-      collectWaveProps(*parent, scratch_, props_, unshootable_);
-    }
-  }
-  if (!unshootable_.empty() && !reportedUnshootable_) {
-    reportedUnshootable_ = true;
-    for (const rh::SceneObject* o : unshootable_) {
-      rh::Log::error("Autopilot: task prop \"" + o->name() +
-                     "\" has no collider of its own; no shot can break it");
-    }
-  }
-  // Breaking the last prop of the last wave ends the level, and owing head shots then loses
-  // it: that prop waits while there is a zombie left to score them on.
-  if (!heads_.empty() && level.levelsWave == waves - 1 && level.wavesEnemy <= 1) props_.clear();
-}
-
-// The nearest target seen from the eyes and within range: heads before props, and the current
-// target before any other, so the bot does not swap between two it can both see.
-const ShotTarget* Autopilot::pickVisible(WalkProbe& probe, const glm::vec3& eye, float range,
-                                         uint32_t layers, const glm::vec3& feet) {
-  const double now = engine_.time().gameTime;
-  for (const std::vector<ShotTarget>* list : {&heads_, &props_}) {
-    const ShotTarget* best = nullptr;
-    float bestDistance = 0;
-    for (const ShotTarget& t : *list) {
-      if (isSkipped(t.object.get(), now)) continue;
-      probe.aimAt(t, range, layers);
-      if (!probe.canShootFrom(eye)) continue;
-      if (t.object == target_) return &t;
-      const float d = flatDistance(feet, t.aimPoint);
-      if (!best || d < bestDistance) {
-        best = &t;
-        bestDistance = d;
-      }
-    }
-    if (best) return best;
-  }
-  return nullptr;
-}
-
-const ShotTarget* Autopilot::pickNearest(const glm::vec3& feet) const {
-  const double now = engine_.time().gameTime;
-  for (bool honourSkips : {true, false}) {
-    for (const std::vector<ShotTarget>* list : {&heads_, &props_}) {
-      const ShotTarget* best = nullptr;
-      float bestDistance = 0;
-      for (const ShotTarget& t : *list) {
-        if (honourSkips && isSkipped(t.object.get(), now)) continue;
-        const float d = flatDistance(feet, t.aimPoint);
-        if (!best || d < bestDistance) {
-          best = &t;
-          bestDistance = d;
-        }
-      }
-      if (best) return best;
-    }
-  }
-  return nullptr;
 }
 
 void Autopilot::aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& target,
                            rh::Weapon& weapon, const rh::SceneObject& eye, float sensitivity,
                            const rh::SceneObject& player, const glm::vec3& feet) {
   const double now = engine.time().gameTime;
-  if (!(target_ == target.object)) {
-    target_ = target.object;
-    targetSince_ = now;
-    holdLogged_ = false;
-  }
+  if (targets_.follow(target.object, now)) holdLogged_ = false;
   rest(input);  // a person stands still to shoot
-  decide(Activity::Aim, target.object.get());
+  log_.decide(Activity::Aim, target.object.get());
 
   rh::PhysicsWorld& world = rh::PhysicsWorld::of(engine);
   const glm::vec3 origin = eye.transform().position();
   const glm::vec3 look = weapon.lookDirection();
   rh::RaycastHit hit;
-  const bool onTarget = rh::nearestHitIgnoring(world, rh::Ray{origin, look}, weapon.range,
-                                               weapon.hitMask, &player, hits_, hit) &&
+  const bool onTarget = firstInLineOfFire(world, rh::Ray{origin, look}, weapon.range,
+                                          weapon.hitMask, &player, hits_, hit) &&
                         hitsTarget(hit, target);
   if (onTarget && weapon.canFire()) {
     if (lineOfFireClear(world, origin, look, hit.distance, weapon.hitMask, player, hits_)) {
       // No turning in this frame: the shot goes exactly where it was checked.
-      press(input, "Fire1", firePressed_);
+      pressKey(input, "Fire1", firePressed_);
       ++shotsFired_;
       lastShot_ = target;
       lastShotPending_ = true;
@@ -492,111 +346,35 @@ void Autopilot::aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const Sh
     ++shotsHeld_;
     if (!holdLogged_) {
       holdLogged_ = true;
-      rh::Log::info("Autopilot: holding fire at " + labelOf(*target.object) +
-                    ": a protected character is by the line of fire");
+      log_.note("holding fire at " + labelOf(*target.object) +
+                ": a protected character is by the line of fire");
     }
   }
-  if (now - targetSince_ > kGiveUpSeconds) {
-    rh::Log::info("Autopilot: giving up on " + labelOf(*target.object) + " for now");
-    skip(target.object, now, feet);
-    target_ = {};
+  if (targets_.overdue(now)) {
+    log_.note("giving up on " + labelOf(*target.object) + " for now");
+    targets_.skip(target.object, now, feet);
   }
-  steer(input, look, target.aimPoint - origin, sensitivity,
-        static_cast<float>(engine.time().realFrameTime));
+  steerView(navigator_.steering(), input, look, target.aimPoint - origin, sensitivity,
+            static_cast<float>(engine.time().realFrameTime));
 }
 
 void Autopilot::walkTowards(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& goal,
                             WalkProbe& probe, const glm::vec3& feet, const rh::SceneObject& eye,
                             float sensitivity) {
   const double now = engine.time().gameTime;
-  if (!(target_ == goal.object)) {
-    target_ = goal.object;
-    targetSince_ = now;
-    holdLogged_ = false;
-  }
-  // Bumped into something: a step back, as a person would, before the new route.
-  if (now < backOffUntil_) {
-    input.setAxis("Horizontal", 0.0f);
-    input.setAxis("Vertical", -1.0f);
-    decide(Activity::Walk, goal.object.get());
+  if (targets_.follow(goal.object, now)) holdLogged_ = false;
+  const Navigator::Step step =
+      navigator_.walkTowards(input, goal, probe, feet, eye, sensitivity, now,
+                             static_cast<float>(engine.time().realFrameTime));
+  if (step == Navigator::Step::Walking) {
+    log_.decide(Activity::Walk, goal.object.get());
     return;
   }
-  // Progress is judged once a second; a walker that has not moved remembers the spot it bumped
-  // into, steps back and searches again, and after a few tries leaves the target for a while.
-  bool replan = !(routeTarget_ == goal.object) || now - routePlannedAt_ > kReplanSeconds ||
-                (routeIndex_ >= route_.size() && now - routePlannedAt_ > kRetryGoalSeconds);
-  if (now - progressMarkAt_ >= kStuckSeconds) {
-    // Turning on the spot is no lack of progress: only a second spent mostly walking counts.
-    const bool walkedMostly = walkingFramesSinceMark_ * 2 > framesSinceMark_;
-    const bool stuck = walkedMostly && flatDistance(feet, progressMark_) < kStuckDistance &&
-                       routeTarget_ == goal.object;
-    stuckCount_ = stuck ? stuckCount_ + 1 : 0;
-    progressMark_ = feet;
-    progressMarkAt_ = now;
-    framesSinceMark_ = walkingFramesSinceMark_ = 0;
-    if (stuck && stuckCount_ < kStuckLimit) {
-      rememberBump(feet, now);
-      backOffUntil_ = now + kBackOffSeconds;
-      routeTarget_ = {};  // a new route once it has stepped back
-      input.setAxis("Vertical", -1.0f);
-      return;
-    }
-  }
-  if (stuckCount_ >= kStuckLimit) {
-    rh::Log::info("Autopilot: cannot get through to " + labelOf(*goal.object) + " for now");
-    skip(goal.object, now, feet);
-    stuckCount_ = 0;
-    rest(input);
-    return;
-  }
-  if (replan) {
-    routeTarget_ = goal.object;
-    routePlannedAt_ = now;
-    routeIndex_ = 0;
-    if (!planner_.plan(feet, goal.aimPoint, probe, route_)) {
-      rh::Log::info("Autopilot: no route to a place that sees " + labelOf(*goal.object));
-      skip(goal.object, now, feet);
-      rest(input);
-      return;
-    }
-  }
-  while (routeIndex_ < route_.size() && flatDistance(feet, route_[routeIndex_]) < kWaypointReach) {
-    ++routeIndex_;
-  }
-  // Past the route's end (where the target should have come into view) it heads straight on.
-  const glm::vec3 next = routeIndex_ < route_.size() ? route_[routeIndex_] : goal.aimPoint;
-  const glm::vec3 eyePosition = eye.transform().position();
-  const glm::vec3 forward = eye.transform().forward();
-  const glm::vec3 heading(next.x - eyePosition.x, 0.0f, next.z - eyePosition.z);
-  const AimError error = aimError(forward, heading);
-  if (glm::length(heading) > kMinDistance) heading_ = glm::normalize(heading);
-  steer(input, forward, heading, sensitivity, static_cast<float>(engine.time().realFrameTime));
-  const bool facingIt = std::fabs(error.yawDegrees) < kWalkFacingDegrees;
-  input.setAxis("Horizontal", 0.0f);
-  input.setAxis("Vertical", facingIt ? 1.0f : 0.0f);
-  ++framesSinceMark_;
-  if (facingIt) ++walkingFramesSinceMark_;
-  decide(Activity::Walk, goal.object.get());
-}
-
-void Autopilot::rememberBump(const glm::vec3& feet, double now) {
-  for (size_t i = 0; i < bumpedSpots_.size();) {
-    if (now - bumpedAt_[i] > kBumpMemorySeconds || bumpedSpots_.size() >= kMaxBumps) {
-      bumpedSpots_.erase(bumpedSpots_.begin() + static_cast<std::ptrdiff_t>(i));
-      bumpedAt_.erase(bumpedAt_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
-  bumpedSpots_.push_back(feet + heading_ * kBumpAhead);
-  bumpedAt_.push_back(now);
-}
-
-void Autopilot::steer(rh::VirtualInput& input, const glm::vec3& forward, const glm::vec3& wanted,
-                      float sensitivity, float seconds) {
-  const MouseDelta d = steering_.step(aimError(forward, wanted), seconds, sensitivity);
-  if (d.x != 0.0f) input.setAxis("Mouse X", d.x);
-  if (d.y != 0.0f) input.setAxis("Mouse Y", d.y);
+  log_.note(step == Navigator::Step::CannotPass
+                ? "cannot get through to " + labelOf(*goal.object) + " for now"
+                : "no route to a place that sees " + labelOf(*goal.object));
+  targets_.skip(goal.object, now, feet);
+  rest(input);
 }
 
 // The shot was fired in the frame after the press; its effects are there to see now.
@@ -606,7 +384,8 @@ void Autopilot::reportLastShot(const LevelsController* level) {
   if (mode_ == Mode::OpenWorld) {
     if (struck && !isIntactExplodingProp(*struck)) {
       ++propsBroken_;
-      rh::Log::info("Autopilot: broke " + struck->name());
+      log_.note("broke " + struck->name());
+      madeProgress();
     }
     return;
   }
@@ -614,80 +393,17 @@ void Autopilot::reportLastShot(const LevelsController* level) {
     if (level && level->levelsHeadshot > headShotsBeforeShot_) {
       ++headShots_;
       const rh::CharacterHealth* character = struck ? characterOf(*struck) : nullptr;
-      rh::Log::info("Autopilot: head shot on " +
-                    (character ? character->object().name() : std::string(kHostileName)));
+      log_.note("head shot on " +
+                (character ? character->object().name() : std::string(kHostileName)));
+      madeProgress();
     }
     return;
   }
   if (struck && !isIntactTaskProp(*struck)) {
     ++propsBroken_;
-    rh::Log::info("Autopilot: broke " + struck->name());
+    log_.note("broke " + struck->name());
+    madeProgress();
   }
-}
-
-// ---- Skipped targets ----
-
-const Autopilot::Skipped* Autopilot::findSkipped(const rh::SceneObject* object) const {
-  if (!object) return nullptr;
-  const rh::ObjectRef ref(object);
-  for (const Skipped& s : skipped_) {
-    if (s.object == ref) return &s;
-  }
-  return nullptr;
-}
-
-bool Autopilot::isSkipped(const rh::SceneObject* object, double now) const {
-  const Skipped* s = findSkipped(object);
-  return s && s->until > now;
-}
-
-void Autopilot::skip(const rh::ObjectRef& object, double now, const glm::vec3& where) {
-  std::erase_if(skipped_, [&](const Skipped& s) {
-    return s.until <= now || !s.object || s.object == object;
-  });
-  skipped_.push_back({object, now + kSkipSeconds, where});
-}
-
-// ---- The log ----
-
-void Autopilot::decide(Activity activity, const rh::SceneObject* subject, std::string_view detail) {
-  const rh::ObjectRef ref(subject);
-  if (activity == lastActivity_ && ref == lastSubject_ && detail == lastDetail_) return;
-  lastActivity_ = activity;
-  lastSubject_ = ref;
-  lastDetail_.assign(detail);
-  std::string text = "Autopilot: ";
-  switch (activity) {
-    case Activity::Idle:
-      text += "idle";
-      break;
-    case Activity::Wait:
-      text += "waiting";
-      break;
-    case Activity::Press:
-      text += "press";
-      break;
-    case Activity::Reload:
-      text += "reload";
-      break;
-    case Activity::Aim:
-      text += "target";
-      break;
-    case Activity::Walk:
-      text += "walk to";
-      break;
-    case Activity::Done:
-      break;
-  }
-  if (activity == Activity::Done) {
-    text += detail;
-    if (subject) text += " (" + labelOf(*subject) + ")";
-  } else {
-    if (subject) text += " " + labelOf(*subject);
-    if (!detail.empty()) text += " (" + std::string(detail) + ")";
-  }
-  lastText_ = text;
-  rh::Log::info(text);
 }
 
 }  // namespace game

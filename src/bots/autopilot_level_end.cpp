@@ -12,10 +12,8 @@
 #include "platform/character/player_character.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "ui/generic_popup.h"
 
 namespace game {
 namespace {
@@ -31,33 +29,22 @@ constexpr double kRewardPatience = 1.5;
 // The continue offer opens when a hit takes the player below this many hit points.
 constexpr float kContinueOfferHitPoints = 3.0f;
 
-bool anyPopupShown() {
-  const GenericPopup* popups = GenericPopup::instance.get();
-  if (!popups) return false;
-  return std::any_of(popups->popups.begin(), popups->popups.end(),
-                     [](const GenericPopup::Popup& p) { return isShown(p.panel); });
-}
-
-bool isWiredTo(const rh::Button& button, std::string_view operation) {
-  return std::any_of(button.onClick.begin(), button.onClick.end(),
-                     [&](const rh::TargetCall& c) { return c.operation == operation; });
-}
-
 }  // namespace
 
 bool Autopilot::handleLevelEnd(rh::Engine& engine, UIController* hud) {
   if (LevelsController::isGameOver || (hud && isShown(hud->gameOverDialog))) {
-    decide(Activity::Done, nullptr, "game over");
+    log_.decide(Activity::Done, nullptr, "game over");
     return true;
   }
   if (LevelsController::isLevelComplete) {
     // Logged at once; the dialog opens 1.5 s later.
-    if (!levelCompleteLogged_) {
-      levelCompleteLogged_ = true;
+    if (!levelEnd_.completeLogged) {
+      levelEnd_.completeLogged = true;
       ++levelsCompleted_;
-      decide(Activity::Done, nullptr, "level complete");
-    } else if (nextLevelPressed_) {
-      decide(Activity::Wait, nullptr, "for the next scene");
+      log_.decide(Activity::Done, nullptr, "level complete");
+      madeProgress();
+    } else if (levelEnd_.left) {
+      log_.decide(Activity::Wait, nullptr, "for the next scene");
     } else if (hud && isShown(hud->levelCompleteDialog)) {
       finishCompletedLevel(engine, *hud);
     }
@@ -67,49 +54,45 @@ bool Autopilot::handleLevelEnd(rh::Engine& engine, UIController* hud) {
   // The continue offer: only looked for while the player is down to its last hit points.
   const rh::PlayerCharacter* player = findPlayer(engine);
   if (!player || player->isDead() || player->hitPoints > kContinueOfferHitPoints) {
-    continuePressed_ = false;
+    levelEnd_.continuePressed = false;
     return false;
   }
-  if (anyPopupShown()) return false;  // the popups are closed first
   const bool watchIt = plan_.continueOffer == AutoplayPlan::ContinueOffer::Watch;
-  rh::Button* watch =
-      findShownButtonWiredTo(engine, watchIt ? kContinueOperation : kDeclineOperation);
+  rh::Button* watch = dialogs_.findShownButton(watchIt ? kContinueOperation : kDeclineOperation);
   if (!watch) {
-    continuePressed_ = false;
+    levelEnd_.continuePressed = false;
     return false;
   }
-  if (continuePressed_) {
+  if (levelEnd_.continuePressed) {
     // Pressed once; the advert's reward revives the player, or the offer runs out.
-    decide(Activity::Wait, &watch->object(), watchIt ? "for the revive" : "for the fail");
+    log_.decide(Activity::Wait, &watch->object(), watchIt ? "for the revive" : "for the fail");
     return true;
   }
-  decide(Activity::Press, &watch->object());
-  continuePressed_ = tap(*watch, engine);
+  levelEnd_.continuePressed = press(*watch);
   return true;
 }
 
 void Autopilot::finishCompletedLevel(rh::Engine& engine, UIController& hud) {
-  // The reward popups open over the dialog.
-  if (closePopup(engine)) return;
-  if (const rh::Text* cash = hud.CashText.get(); cash && cash->text != dialogCash_) {
-    dialogCash_ = cash->text;
-    rh::Log::info("Autopilot: the dialog shows cash " + dialogCash_);
+  if (const rh::Text* cash = hud.CashText.get(); cash && cash->text != levelEnd_.dialogCash) {
+    levelEnd_.dialogCash = cash->text;
+    log_.note("the dialog shows cash " + levelEnd_.dialogCash);
   }
   rh::SceneObject& dialog = *hud.levelCompleteDialog;
   const double now = engine.time().realTime;
-  if (plan_.doubleReward && doubleStep_ == DoubleReward::Untried) {
-    if (pressButtonIn(dialog, kDoubleRewardOperation, engine, true)) {
-      doubleStep_ = DoubleReward::Tapped;
-      doubleTappedAt_ = now;
+  using Double = LevelEnd::Double;
+  if (plan_.doubleReward && levelEnd_.doubleStep == Double::Untried) {
+    if (pressButtonIn(dialog, kDoubleRewardOperation, true)) {
+      levelEnd_.doubleStep = Double::Tapped;
+      levelEnd_.doubleTappedAt = now;
     }
     return;
   }
-  if (doubleStep_ == DoubleReward::Tapped) {
-    if (now - std::max(doubleTappedAt_, lastAdvertAt_) < kRewardPatience) {
-      decide(Activity::Wait, nullptr, "for the double reward");
+  if (levelEnd_.doubleStep == Double::Tapped) {
+    if (now - std::max(levelEnd_.doubleTappedAt, dialogs_.lastAdvertAt()) < kRewardPatience) {
+      log_.decide(Activity::Wait, nullptr, "for the double reward");
       return;
     }
-    doubleStep_ = DoubleReward::Done;
+    levelEnd_.doubleStep = Double::Done;
   }
   const bool planEnds = plan_.levels > 0 && levelsCompleted_ >= plan_.levels &&
                         plan_.then != AutoplayPlan::AfterLevels::Next;
@@ -120,22 +103,11 @@ void Autopilot::finishCompletedLevel(rh::Engine& engine, UIController& hud) {
     return;
   }
   if (planEnds) {
-    if (!nextLevelPressed_) decide(Activity::Wait, nullptr, done + "; home");
-    nextLevelPressed_ = pressButtonIn(dialog, kHomeOperation, engine, true);
+    if (!levelEnd_.left) log_.decide(Activity::Wait, nullptr, done + "; home");
+    levelEnd_.left = pressButtonIn(dialog, kHomeOperation, true);
     return;
   }
-  nextLevelPressed_ = pressButtonIn(dialog, kNextLevelOperation, engine, true);
-}
-
-rh::Button* Autopilot::findShownButtonWiredTo(rh::Engine& engine, std::string_view operation) {
-  buttons_.clear();
-  engine.findComponents(buttons_);
-  for (rh::Button* b : buttons_) {
-    if (b->isInteractable() && b->object().activeInHierarchy() && isWiredTo(*b, operation)) {
-      return b;
-    }
-  }
-  return nullptr;
+  levelEnd_.left = pressButtonIn(dialog, kNextLevelOperation, true);
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/log/log.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -41,31 +40,31 @@ void Autopilot::feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input) {
   OpenworldLevel* gunGame = OpenworldLevel::Instance.get();
   if (gunGame) followGunGame(engine, *gunGame);
 
-  if (ended_ || advertOnScreen(engine, input)) return;
+  if (ended_ || answerOverlays(input)) return;
 
   UIController* hud = UIController::instence.get();
-  if (handleDialogs(engine, hud)) {
+  if (handleDialogs(hud)) {
     rest(input);
     return;
   }
   if (gunGame && isShown(gunGame->AdsErrorPanel)) {
     rest(input);
-    pressButtonIn(*gunGame->AdsErrorPanel, "ItemsDialogueClose", engine);
+    pressButtonIn(*gunGame->AdsErrorPanel, "ItemsDialogueClose");
     return;
   }
   if (!startPressed_ && hud && hud->levelsStartDialog && hud->showStartPopup) {
     rest(input);
-    decide(Activity::Wait, nullptr, "for the start dialog");
+    log_.decide(Activity::Wait, nullptr, "for the start dialog");
     return;
   }
   if (engine.timeScale() <= 0.0f) {
     rest(input);
-    decide(Activity::Wait, nullptr, "the game is frozen");
+    log_.decide(Activity::Wait, nullptr, "the game is frozen");
     return;
   }
   if (gunGame && plan_.unlocksBeforeAdvert != AutoplayPlan::kNever &&
-      unlocksThisScene_ >= plan_.unlocksBeforeAdvert && !advertTapped_ &&
-      tapWatchAdvert(engine, *gunGame)) {
+      gunGame_.unlocksThisScene >= plan_.unlocksBeforeAdvert && !gunGame_.advertTapped &&
+      tapWatchAdvert(*gunGame)) {
     rest(input);
     return;
   }
@@ -74,35 +73,35 @@ void Autopilot::feedOpenWorld(rh::Engine& engine, rh::VirtualInput& input) {
 
 void Autopilot::followGunGame(rh::Engine& engine, const OpenworldLevel& gunGame) {
   const int level = gunGame.gunlevel;
-  if (seenGunLevel_ < 0) {
-    seenGunLevel_ = level;
+  if (gunGame_.seenLevel < 0) {
+    gunGame_.seenLevel = level;
     return;
   }
   const int entries = static_cast<int>(gunGame.gungame.size());
-  for (int entry = seenGunLevel_; entry < level && entry < entries; ++entry) {
-    ++unlocksThisScene_;
+  for (int entry = gunGame_.seenLevel; entry < level && entry < entries; ++entry) {
+    ++gunGame_.unlocksThisScene;
     ++weaponsUnlocked_;
-    rh::Log::info("Autopilot: unlocked " + weaponLabel(gunGame, entry));
+    log_.note("unlocked " + weaponLabel(gunGame, entry));
+    madeProgress();
   }
-  seenGunLevel_ = level;
+  gunGame_.seenLevel = level;
   if (plan_.unlocks > 0 && weaponsUnlocked_ >= plan_.unlocks) {
     endRun(engine, std::to_string(weaponsUnlocked_) + " weapons unlocked");
   }
 }
 
 // True while it is busy with the button (the tap waits for the click interval).
-bool Autopilot::tapWatchAdvert(rh::Engine& engine, const OpenworldLevel& gunGame) {
+bool Autopilot::tapWatchAdvert(const OpenworldLevel& gunGame) {
   rh::SceneObject* button = gunGame.watchAdBtn.get();
   rh::Button* tappable = button ? button->getComponent<rh::Button>() : nullptr;
   if (!tappable || !button->activeInHierarchy() || !tappable->isInteractable()) {
-    advertTapped_ = true;  // nothing to tap: not tried again
+    gunGame_.advertTapped = true;  // nothing to tap: not tried again
     return false;
   }
-  decide(Activity::Press, button);
-  advertTapped_ = tap(*tappable, engine);
-  if (!advertTapped_ && ++advertTries_ >= kAdvertTries) {
-    rh::Log::info("Autopilot: the watch-advert button takes no tap; left alone");
-    advertTapped_ = true;
+  gunGame_.advertTapped = press(*tappable);
+  if (!gunGame_.advertTapped && ++gunGame_.advertTries >= kAdvertTries) {
+    log_.note("the watch-advert button takes no tap; left alone");
+    gunGame_.advertTapped = true;
   }
   return true;
 }

@@ -11,7 +11,8 @@ namespace {
 using Plan = AutoplayPlan;
 
 constexpr std::string_view kKeys =
-    "road, gun, freecash, double, continue, levels, then, unlockad, unlocks";
+    "road, gun, freecash, double, continue, levels, then, unlockad, unlocks, rate, adverts";
+constexpr int kMostStars = 5;
 constexpr int kMaxCount = 1000;  // levels, guns and unlocks are counted in tens at most
 
 std::string badValue(std::string_view key, std::string_view value, std::string_view expected) {
@@ -49,6 +50,8 @@ constexpr std::array<std::pair<std::string_view, Plan::Road>, 2> kRoads{
     {{"campaign", Plan::Road::Campaign}, {"openworld", Plan::Road::OpenWorld}}};
 constexpr std::array<std::pair<std::string_view, Plan::ContinueOffer>, 2> kOffers{
     {{"watch", Plan::ContinueOffer::Watch}, {"decline", Plan::ContinueOffer::Decline}}};
+constexpr std::array<std::pair<std::string_view, Plan::Adverts>, 2> kAdverts{
+    {{"watch", Plan::Adverts::Watch}, {"close", Plan::Adverts::Close}}};
 constexpr std::array<std::pair<std::string_view, Plan::AfterLevels>, 3> kAfters{
     {{"next", Plan::AfterLevels::Next},
      {"home", Plan::AfterLevels::Home},
@@ -91,6 +94,14 @@ std::string applyKey(std::string_view key, std::string_view value, Plan& plan, s
     }
   } else if (key == "unlocks") {
     if (!readCount(value, 1, plan.unlocks)) return badValue(key, value, "a count of 1 or more");
+  } else if (key == "rate") {
+    if (value == "later") {
+      plan.rating = 0;
+    } else if (!readCount(value, 1, plan.rating) || plan.rating > kMostStars) {
+      return badValue(key, value, "later or a star count from 1 to 5");
+    }
+  } else if (key == "adverts") {
+    if (!readWord(value, kAdverts, plan.adverts)) return badValue(key, value, "watch or close");
   } else {
     return "unknown plan key \"" + std::string(key) + "\" (the keys are " + std::string(kKeys) +
            ")";
@@ -145,6 +156,8 @@ std::string describePlan(const AutoplayPlan& plan) {
                               ? std::string("never")
                               : std::to_string(plan.unlocksBeforeAdvert));
   text += ",unlocks=" + (plan.unlocks > 0 ? std::to_string(plan.unlocks) : std::string("all"));
+  text += ",rate=" + (plan.rating > 0 ? std::to_string(plan.rating) : std::string("later"));
+  text += ",adverts=" + std::string(wordOf(plan.adverts, kAdverts));
   return text;
 }
 

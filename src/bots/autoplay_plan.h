@@ -14,6 +14,12 @@
 //                             the default
 //   unlockad=N|never          open world: tap the watch-advert button after N unlocks (default 2)
 //   unlocks=N                 open world: end the run after N weapons are unlocked
+//   rate=later|N              the rating prompt: LATER (default), or RATE and N stars (1..5)
+//   adverts=watch|close       an advert left to the person at the screen (--ads viewer=player):
+//                             close it once it has played (default), or as soon as it can be
+//
+// Numbers must name what the game has (see game_limits.h): a gun of the shop, no more levels than
+// the campaign has left, no more unlocks than the open world hands out.
 //
 // "End the run" is what a player closing the game does: the game quits and saves.
 
@@ -26,6 +32,7 @@ struct AutoplayPlan {
   enum class Road { Campaign, OpenWorld };
   enum class ContinueOffer { Watch, Decline };
   enum class AfterLevels { Next, Home, Stop };
+  enum class Adverts { Watch, Close };
 
   static constexpr int kDefaultUnlocksBeforeAdvert = 2;
   static constexpr int kNever = -1;
@@ -39,6 +46,8 @@ struct AutoplayPlan {
   AfterLevels then = AfterLevels::Next;
   int unlocksBeforeAdvert = kDefaultUnlocksBeforeAdvert;  // kNever: the button is left alone
   int unlocks = 0;                                        // 0: no limit
+  int rating = 0;  // 0: LATER to the rating prompt; 1..5: RATE, with that many stars
+  Adverts adverts = Adverts::Watch;
 };
 
 // Reads `text` into `plan` (keys not given keep their defaults). Returns the error line, empty

@@ -5,6 +5,7 @@
 
 #include "ads/ads_manager.h"
 #include "bots/autopilot_support.h"
+#include "bots/progress_watchdog.h"
 #include "frontend/age_question.h"
 #include "frontend/level_selection.h"
 #include "frontend/loading_game_manager.h"
@@ -36,14 +37,6 @@ rh::SceneObject* shown(const rh::ObjectRef& object) {
   return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-bool wiredTo(const rh::Button& button, std::string_view operation, int argument,
-             bool matchArgument) {
-  return std::any_of(button.onClick.begin(), button.onClick.end(), [&](const rh::TargetCall& c) {
-    if (c.operation != operation) return false;
-    return !matchArgument || rh::argInt(c.argument.value, -1) == argument;
-  });
-}
-
 }  // namespace
 
 MenuPilot& MenuPilot::install(rh::Engine& engine) {
@@ -52,9 +45,9 @@ MenuPilot& MenuPilot::install(rh::Engine& engine) {
       engine, "MenuPilot: on; it answers the boot questions and goes through the menu");
 }
 
-MenuPilot::MenuPilot(rh::Engine& engine) : engine_(engine) {
-  buttons_.reserve(32);
+MenuPilot::MenuPilot(rh::Engine& engine) : engine_(engine), dialogs_(engine) {
   levelButtons_.reserve(32);
+  lastLine_.reserve(128);
 }
 
 void MenuPilot::setPlan(const AutoplayPlan& plan) {
@@ -62,6 +55,7 @@ void MenuPilot::setPlan(const AutoplayPlan& plan) {
   openWorld_ = plan.road == AutoplayPlan::Road::OpenWorld;
   freeCash_ = plan.freeCash;
   lookAfterHome_ = plan.then == AutoplayPlan::AfterLevels::Home;
+  dialogs_.setPlan(plan);
 }
 
 void MenuPilot::feedInput(rh::Engine& engine, rh::VirtualInput&) {
@@ -73,25 +67,29 @@ void MenuPilot::feedInput(rh::Engine& engine, rh::VirtualInput&) {
     cameHome_ = lookAfterHome_ && scene.name == kMenuScene && previousScene_ == kLevelScene;
     previousScene_ = scene.name;
     shownCash_.clear();
+    dialogs_.resetForScene();
+    if (watchdog_) watchdog_->progress();
     step("scene \"" + scene.name + "\"");
   }
   if (scene.name != kBootScene && scene.name != kMenuScene) return;
-  // Nothing under a full-screen advert can be tapped.
-  if (rh::AdNetwork::of(engine).shownAd()) {
-    lastAdvertAt_ = engine.time().realTime;
-    step("watching the advert");
-    return;
+  if (!answerOverlays()) {
+    if (scene.name == kBootScene) {
+      boot();
+    } else {
+      menu(engine);
+    }
   }
-  if (scene.name == kBootScene) {
-    boot(engine);
-  } else {
-    menu(engine);
+  if (!watchdog_) return;
+  if (dialogs_.freshTaps() != tapsSeen_) {
+    tapsSeen_ = dialogs_.freshTaps();
+    watchdog_->progress();
   }
+  watchdog_->at(lastLine_);
 }
 
 // ---- Boot ----
 
-void MenuPilot::boot(rh::Engine& engine) {
+void MenuPilot::boot() {
   AdsManager* ads = AdsManager::Instance();
   rh::SceneObject* consent = ads ? shown(ads->adsConsentPopup) : nullptr;
   if (!consent) {
@@ -104,21 +102,21 @@ void MenuPilot::boot(rh::Engine& engine) {
     if (slider && slider->value() < kAdultAge) {
       step("age slider to 19");
       slider->setValue(std::min(kAdultAge, slider->maxValue()));
+      if (watchdog_) watchdog_->progress();
       return;
     }
-    press(engine, age->object(), "Confirm", "confirm the age");
+    press(age->object(), "Confirm", "confirm the age");
     return;
   }
-  press(engine, *consent, "SetConsent", "give advert consent", 1, true);
+  press(*consent, "SetConsent", "give advert consent", 1);
 }
 
 // ---- The menu ----
 
 void MenuPilot::menu(rh::Engine& engine) {
-  if (dismissPopups(engine)) return;
   if (auto* intro = engine.findComponent<LoadingGame_Manager>();
       intro && intro->isActiveAndEnabled()) {
-    press(engine, intro->object(), "btnPlayClick", "dismiss the intro");
+    press(intro->object(), "btnPlayClick", "dismiss the intro");
     return;
   }
   MainUIController* menu = MainUIController::Instance.get();
@@ -134,14 +132,14 @@ void MenuPilot::menu(rh::Engine& engine) {
   if (rh::SceneObject* panel = shown(menu->mainMenu)) {
     if (freeCash_ && freeCashStep_ != FreeCash::Done && takeFreeCash(engine, *panel)) return;
     if (openWorld_) {
-      press(engine, *panel, "OnClickPlayRazehold", "open world");
+      press(*panel, "OnClickPlayRazehold", "open world");
     } else {
-      press(engine, *panel, "OnClickPlay", "play");
+      press(*panel, "OnClickPlay", "play");
     }
     return;
   }
   if (rh::SceneObject* panel = shown(menu->gunSelection)) {
-    chooseGun(engine, *panel);
+    chooseGun(*panel);
     return;
   }
   if (rh::SceneObject* panel = shown(menu->levelsSelection)) {
@@ -151,49 +149,56 @@ void MenuPilot::menu(rh::Engine& engine) {
   step("waiting for a menu screen");
 }
 
-bool MenuPilot::dismissPopups(rh::Engine& engine) {
-  GenericPopup* popup = GenericPopup::instance.get();
-  if (!popup) return false;
-  for (const GenericPopup::Popup& p : popup->popups) {
-    rh::SceneObject* panel = shown(p.panel);
-    rh::Button* ok = p.btn_ok.get();
-    if (!panel || !ok) continue;
-    const rh::Text* text = p.description.get();
-    step(text ? "close the popup \"" + text->text + "\"" : std::string("close the popup"));
-    tap(*ok, engine);
-    return true;
+bool MenuPilot::answerOverlays() {
+  const DialogDriver::Overlay overlay = dialogs_.answerOverlays();
+  switch (overlay.kind) {
+    case DialogDriver::Overlay::Kind::None:
+      return false;
+    case DialogDriver::Overlay::Kind::Advert:
+      step(overlay.acted ? std::string(overlay.text) : std::string("watching the advert"));
+      break;
+    case DialogDriver::Overlay::Kind::Popup:
+      step(overlay.text.empty() ? std::string("close the popup")
+                                : "close the popup \"" + std::string(overlay.text) + "\"");
+      break;
+    case DialogDriver::Overlay::Kind::RatingPrompt:
+    case DialogDriver::Overlay::Kind::RatingPanel:
+      step(overlay.button
+               ? "answer " + std::string(overlay.text) + " with " + overlay.button->object().name()
+               : std::string(overlay.text));
+      break;
   }
-  return false;
+  if (overlay.acted && watchdog_) watchdog_->progress();
+  return true;
 }
 
-void MenuPilot::chooseGun(rh::Engine& engine, rh::SceneObject& gunSelection) {
+void MenuPilot::chooseGun(rh::SceneObject& gunSelection) {
   WeaponSelection* shop = WeaponSelection::instance.get();
   if (gunToTake_ >= 0 && !gaveUpOnGun_ && shop) {
     if (rh::SceneObject* dialog = shown(shop->notEnoughCash)) {
-      press(engine, *dialog, "OnClickNotEnoughCashOK",
-            "not enough cash for the gun; keep the stored one");
+      press(*dialog, "OnClickNotEnoughCashOK", "not enough cash for the gun; keep the stored one");
       gaveUpOnGun_ = true;
       return;
     }
     if (rh::SceneObject* dialog = shown(shop->primaryBuyPopUp)) {
-      press(engine, *dialog, "OnClickYes", "confirm the purchase", 1, true);
+      press(*dialog, "OnClickYes", "confirm the purchase", 1);
       return;
     }
     if (PrefsManager::getSelectedGun() != gunToTake_) {
-      if (!press(engine, gunSelection, "OnClickGunButton", "show gun " + std::to_string(gunToTake_),
-                 gunToTake_, true) &&
-          !findButton(gunSelection, "OnClickGunButton", gunToTake_, true)) {
+      if (!press(gunSelection, "OnClickGunButton", "show gun " + std::to_string(gunToTake_),
+                 gunToTake_) &&
+          !dialogs_.findButton(gunSelection, "OnClickGunButton", gunToTake_)) {
         step("no button for gun " + std::to_string(gunToTake_) + "; keep the stored one");
         gaveUpOnGun_ = true;
       }
       return;
     }
     if (PrefsManager::getGunStatus(gunToTake_) != PrefsManager::unLocked) {
-      press(engine, gunSelection, "OnClickBuy", "buy gun " + std::to_string(gunToTake_), 1, true);
+      press(gunSelection, "OnClickBuy", "buy gun " + std::to_string(gunToTake_), 1);
       return;
     }
   }
-  press(engine, gunSelection, "OnClickGunSelectionPlay", "to the level selection");
+  press(gunSelection, "OnClickGunSelectionPlay", "to the level selection");
 }
 
 void MenuPilot::chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection) {
@@ -211,8 +216,7 @@ void MenuPilot::chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection)
       step("the button of level " + std::to_string(level + 1) + " is locked");
       return;
     }
-    step("level " + std::to_string(level + 1));
-    tap(*button, engine);
+    pressButton(*button, "level " + std::to_string(level + 1));
     return;
   }
   step("no button for level " + std::to_string(level + 1));
@@ -226,10 +230,10 @@ bool MenuPilot::takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu) {
   const double now = engine.time().realTime;
   switch (freeCashStep_) {
     case FreeCash::Untried:
-      if (dialog || press(engine, mainMenu, "FreeCash", "free cash")) {
+      if (dialog || press(mainMenu, "FreeCash", "free cash")) {
         freeCashStep_ = FreeCash::Asked;
         freeCashAskedAt_ = now;
-      } else if (!findButton(mainMenu, "FreeCash")) {
+      } else if (!dialogs_.findButton(mainMenu, "FreeCash")) {
         step("no free-cash control in the main menu");
         freeCashStep_ = FreeCash::Done;
         return false;
@@ -242,7 +246,7 @@ bool MenuPilot::takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu) {
         freeCashStep_ = FreeCash::Done;
         return false;
       }
-      if (press(engine, *dialog, "OnWatchVideo",
+      if (press(*dialog, "OnWatchVideo",
                 freeCashTries_ == 0
                     ? std::string("watch the free-cash advert")
                     : "watch the free-cash advert, try " + std::to_string(freeCashTries_ + 1))) {
@@ -258,13 +262,15 @@ bool MenuPilot::takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu) {
         freeCashStep_ = FreeCash::Done;
         return false;
       }
-      if (now - std::max(freeCashAskedAt_, lastAdvertAt_) < kFreeCashPatience) return true;
+      if (now - std::max(freeCashAskedAt_, dialogs_.lastAdvertAt()) < kFreeCashPatience) {
+        return true;
+      }
       // No advert was ready yet (a popup said so): a player tries again a little later.
       if (freeCashTries_ < kFreeCashTries) {
         freeCashStep_ = FreeCash::Asked;
         return true;
       }
-      if (press(engine, *dialog, "FreeCashNo", "no free cash came; close the dialog")) {
+      if (press(*dialog, "FreeCashNo", "no free cash came; close the dialog")) {
         freeCashStep_ = FreeCash::Done;
       }
       return true;
@@ -306,43 +312,32 @@ void MenuPilot::reportCash() {
 
 // ---- Buttons ----
 
-rh::Button* MenuPilot::findButton(rh::SceneObject& root, std::string_view operation, int argument,
-                                  bool matchArgument) {
-  buttons_.clear();
-  root.getComponentsInChildren(buttons_);
-  for (rh::Button* b : buttons_) {
-    if (b->isActiveAndEnabled() && b->isInteractable() &&
-        wiredTo(*b, operation, argument, matchArgument)) {
-      return b;
-    }
-  }
-  return nullptr;
-}
-
-bool MenuPilot::press(rh::Engine& engine, rh::SceneObject& root, std::string_view operation,
-                      std::string_view text, int argument, bool matchArgument) {
-  rh::Button* button = findButton(root, operation, argument, matchArgument);
+bool MenuPilot::press(rh::SceneObject& root, std::string_view operation, std::string_view text,
+                      std::optional<int> argument) {
+  rh::Button* button = dialogs_.findButton(root, operation, argument);
   if (!button) {
     step("no button for " + std::string(operation) + " in " + root.name());
     return false;
   }
-  step(text);
-  return tap(*button, engine);
+  return pressButton(*button, text);
 }
 
-bool MenuPilot::tap(rh::Button& button, rh::Engine& engine) {
-  const double now = engine.time().realTime;
-  if (now < nextClickAt_) return false;
-  nextClickAt_ = now + kClickInterval;
-  if (!rh::clickObject(button.object())) return false;
-  ++buttonsPressed_;
-  return true;
+bool MenuPilot::pressButton(rh::Button& button, std::string_view text) {
+  // Never through a dialog on top: the bot says so once and waits for it to go.
+  if (const rh::SceneObject* cover = dialogs_.coverOf(button)) {
+    step(std::string(text) + " (" + button.object().name() + " is covered by " + cover->path() +
+         ")");
+    return false;
+  }
+  step(text);
+  return dialogs_.tap(button) == DialogDriver::Tap::Landed;
 }
 
 void MenuPilot::step(std::string_view text) {
   if (text == lastStep_) return;
   lastStep_ = text;
-  rh::Log::info("MenuPilot: " + lastStep_);
+  lastLine_ = "MenuPilot: " + lastStep_;
+  rh::Log::info(lastLine_);
 }
 
 }  // namespace game

@@ -14,11 +14,13 @@
 // While an advert covers the screen it only waits. Each step is logged once as a
 // "MenuPilot: ..." line, and so is the menu's cash display whenever it changes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bots/autoplay_plan.h"
+#include "bots/dialog_driver.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/handle.h"
 #include "platform/input/virtual_input.h"
@@ -32,13 +34,14 @@ class SceneObject;
 namespace game {
 
 class LevelSelection;
+class ProgressWatchdog;
 
 class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
  public:
   static constexpr std::string_view kBootScene = "Boot";
   static constexpr std::string_view kMenuScene = "Main";
-  static constexpr double kClickInterval = 0.25;  // real seconds between two taps
-  static constexpr float kAdultAge = 19.0f;       // the slider's "18+" value
+  static constexpr double kClickInterval = DialogDriver::kClickInterval;
+  static constexpr float kAdultAge = 19.0f;  // the slider's "18+" value
 
   // Adds the bot to the engine and makes it an input source (once; later calls return it).
   static MenuPilot& install(rh::Engine& engine);
@@ -51,17 +54,20 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   void setOpenWorld(bool openWorld) { openWorld_ = openWorld; }
   // The menu part of the plan: road, gun, free cash, and the look after coming home.
   void setPlan(const AutoplayPlan& plan);
+  // Told of each step that moves the game on, and where the bot is (null: no watchdog).
+  void setWatchdog(ProgressWatchdog* watchdog) { watchdog_ = watchdog; }
 
   void feedInput(rh::Engine& engine, rh::VirtualInput& input) override;
 
-  int buttonsPressed() const { return buttonsPressed_; }
+  int buttonsPressed() const { return dialogs_.taps(); }
   const std::string& lastStep() const { return lastStep_; }
 
  private:
-  void boot(rh::Engine& engine);
+  void boot();
   void menu(rh::Engine& engine);
-  bool dismissPopups(rh::Engine& engine);
-  void chooseGun(rh::Engine& engine, rh::SceneObject& gunSelection);
+  // The dialogs over any screen (adverts, popups, the rating prompt); true while one holds it.
+  bool answerOverlays();
+  void chooseGun(rh::SceneObject& gunSelection);
   void chooseLevel(rh::Engine& engine, rh::SceneObject& levelSelection);
   // True while the free-cash dialog and its advert hold the bot.
   bool takeFreeCash(rh::Engine& engine, rh::SceneObject& mainMenu);
@@ -69,17 +75,18 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   void reportLevelsAndEnd(rh::Engine& engine, rh::SceneObject& levelSelection);
   void reportCash();
 
-  // The first usable button under `root` whose click runs `operation` (with `argument`, when
-  // one is given); null when there is none.
-  rh::Button* findButton(rh::SceneObject& root, std::string_view operation, int argument = -1,
-                         bool matchArgument = false);
-  // Taps the button wired to `operation` under `root`; logs `step` once.
-  bool press(rh::Engine& engine, rh::SceneObject& root, std::string_view operation,
-             std::string_view step, int argument = -1, bool matchArgument = false);
-  bool tap(rh::Button& button, rh::Engine& engine);
+  // Taps the button wired to `operation` (with `argument`, when one is given) under `root`;
+  // logs `step` once. True when the tap landed.
+  bool press(rh::SceneObject& root, std::string_view operation, std::string_view step,
+             std::optional<int> argument = std::nullopt);
+  // Taps `button` after logging `step`, unless a dialog covers it.
+  bool pressButton(rh::Button& button, std::string_view step);
   void step(std::string_view text);
 
   rh::Engine& engine_;
+  DialogDriver dialogs_;
+  ProgressWatchdog* watchdog_ = nullptr;
+  int tapsSeen_ = 0;  // the dialog driver's landed taps last reported as progress
   int gunToTake_ = -1;
   bool openWorld_ = false;
   bool gaveUpOnGun_ = false;
@@ -88,7 +95,6 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   FreeCash freeCashStep_ = FreeCash::Untried;
   double freeCashAskedAt_ = 0;
   int freeCashTries_ = 0;
-  double lastAdvertAt_ = -1e9;  // real time an advert was last on screen
   bool lookAfterHome_ = false;  // plan: then=home
   bool cameHome_ = false;       // this visit of the menu came back from a level
   bool ended_ = false;
@@ -96,10 +102,8 @@ class MenuPilot final : public rh::EngineSystem, public rh::InputSource {
   std::string shownCash_;
   std::string openLevels_;  // reused for the report
   uint32_t sceneSerial_ = 0;
-  double nextClickAt_ = 0;
-  int buttonsPressed_ = 0;
   std::string lastStep_;
-  std::vector<rh::Button*> buttons_;  // reused every frame
+  std::string lastLine_;  // lastStep_ as logged
   std::vector<LevelSelection*> levelButtons_;
 };
 

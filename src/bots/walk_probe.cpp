@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "bots/line_of_fire.h"
+#include "bots/safe_shot.h"
 #include "platform/character/character_raycast.h"
 #include "platform/engine/scene_object.h"
 #include "platform/math/ray.h"
 #include "platform/physics/physics_world.h"
+#include "player/line_of_fire.h"
 
 namespace game {
 namespace {
@@ -92,8 +93,8 @@ bool WalkProbe::canShootFrom(const glm::vec3& eye) const {
   if (distance < kMinLength || distance > range_) return false;
   ++rays_;
   rh::RaycastHit hit;
-  if (!rh::nearestHitIgnoring(world_, rh::Ray{eye, toTarget / distance}, distance + 0.5f,
-                              shotLayers_, &walker_, scratch_, hit)) {
+  if (!firstInLineOfFire(world_, rh::Ray{eye, toTarget / distance}, distance + 0.5f, shotLayers_,
+                         &walker_, scratch_, hit)) {
     return false;
   }
   if (!hitsTarget(hit, target_)) return false;

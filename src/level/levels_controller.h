@@ -101,6 +101,27 @@ class LevelsController : public rh::Component {
   // The level index being played (after any repair of the stored one); -1 when none could be.
   int playingLevelIndex() const { return playingLevel_; }
 
+  // Where the level in play stands, for whatever watches it (the HUD, tests, the bots).
+  // Waves of the level in play; 0 without one.
+  int waveCount() const {
+    const Level* level = currentLevel.get();
+    return level ? static_cast<int>(level->levelsWave.size()) : 0;
+  }
+  // The parent of the current wave's props; null past the last wave or without a level.
+  rh::SceneObject* currentWaveParent() const {
+    const Level* level = currentLevel.get();
+    if (!level || levelsWave < 0 || levelsWave >= waveCount()) return nullptr;
+    return level->levelsWave[static_cast<size_t>(levelsWave)].waveParent.get();
+  }
+  // Head shots the level still needs before it can be complete.
+  int headShotsOwed() const {
+    const Level* level = currentLevel.get();
+    return level && level->headShotCount > levelsHeadshot ? level->headShotCount - levelsHeadshot
+                                                          : 0;
+  }
+  // The next prop to break ends the level's last wave.
+  bool oneTaskPropLeft() const { return levelsWave == waveCount() - 1 && wavesEnemy <= 1; }
+
  private:
   UIController* hud(std::string_view forWhat) const;
   int chooseLevelIndex() const;

@@ -15,6 +15,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
 #include "platform/review/review_service.h"
 
@@ -62,6 +63,11 @@ class RateUS_Popup : public rh::Component {  // NOLINT: the scene files' type na
 
   // The game's page on the app store, opened when the review flow fails.
   std::string storeDetailsAddress() const;
+  // Whether the rating dialog is on screen.
+  bool isPromptShown() const {
+    const rh::SceneObject* dialog = popUp.get();
+    return dialog && dialog->activeInHierarchy();
+  }
   // Whether a review flow is between its two steps (holds the request's info).
   bool hasPendingReviewInfo() const { return pendingReviewInfo_.has_value(); }
 

@@ -179,6 +179,11 @@ TEST(AutoplayPlanOption, ABadPlanIsOneLineOnStandardErrorAndExitCode2) {
                 "stop\n"},
            Case{"bogus=1", "razehold: --autoplay-plan: unknown plan key \"bogus\""},
            Case{"then=home", "razehold: --autoplay-plan: plan key \"then\": home needs levels=N"},
+           // Names what the shipped game does not have (six guns, twelve levels, eight unlocks).
+           Case{"gun=99", "razehold: --autoplay-plan: plan key \"gun\": the shop has no gun 99"},
+           Case{"levels=13", "razehold: --autoplay-plan: plan key \"levels\": 13 levels cannot"},
+           Case{"road=openworld,unlocks=99",
+                "razehold: --autoplay-plan: plan key \"unlocks\": the open world has"},
        }) {
     const std::string dir = testing_support::makeTempDirectory("razehold-badplan");
     ASSERT_FALSE(dir.empty());

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "bots/game_limits.h"
+
 namespace game {
 namespace {
 
@@ -14,7 +16,7 @@ using Plan = AutoplayPlan;
 TEST(AutoplayPlanTest, ReadsEveryKey) {
   Plan plan;
   ASSERT_EQ(parseAutoplayPlan(" road=openworld , freecash=1,double=1,continue=decline,levels=3,"
-                              "then=home,unlockad=never,unlocks=5",
+                              "then=home,unlockad=never,unlocks=5,rate=4,adverts=close",
                               plan),
             "");
   EXPECT_EQ(plan.road, Plan::Road::OpenWorld);
@@ -25,6 +27,8 @@ TEST(AutoplayPlanTest, ReadsEveryKey) {
   EXPECT_EQ(plan.then, Plan::AfterLevels::Home);
   EXPECT_EQ(plan.unlocksBeforeAdvert, Plan::kNever);
   EXPECT_EQ(plan.unlocks, 5);
+  EXPECT_EQ(plan.rating, 4);
+  EXPECT_EQ(plan.adverts, Plan::Adverts::Close);
 
   Plan campaign;
   ASSERT_EQ(parseAutoplayPlan("gun=0,unlockad=0", campaign), "");
@@ -43,6 +47,8 @@ TEST(AutoplayPlanTest, KeysNotGivenKeepTheDefaultRoad) {
   EXPECT_EQ(plan.then, Plan::AfterLevels::Next);
   EXPECT_EQ(plan.unlocksBeforeAdvert, Plan::kDefaultUnlocksBeforeAdvert);
   EXPECT_EQ(plan.unlocks, 0);
+  EXPECT_EQ(plan.rating, 0);  // LATER to the rating prompt
+  EXPECT_EQ(plan.adverts, Plan::Adverts::Watch);
 }
 
 TEST(AutoplayPlanTest, ACountOfLevelsAloneStopsThere) {
@@ -88,6 +94,10 @@ TEST(AutoplayPlanTest, RefusesBadTextsWithALineNamingTheFaultAndLeavesThePlanAlo
            Case{"road=openworld,gun=2", "the open-world road does not pass the gun selection"},
            Case{"gun=2,gun=3", "plan key \"gun\" is given twice"},
            Case{"double=1,", "is not key=value"},
+           Case{"rate=0", "plan key \"rate\": \"0\" is not later or a star count from 1 to 5"},
+           Case{"rate=6", "is not later or a star count from 1 to 5"},
+           Case{"rate=never", "is not later or a star count"},
+           Case{"adverts=skip", "plan key \"adverts\": \"skip\" is not watch or close"},
        }) {
     Plan plan;
     plan.gun = 7;  // a mark: a refused text must change nothing
@@ -103,7 +113,56 @@ TEST(AutoplayPlanTest, TheLogLineSpellsOutEveryKey) {
   ASSERT_EQ(parseAutoplayPlan("gun=2,double=1,levels=2,then=home", plan), "");
   EXPECT_EQ(describePlan(plan),
             "road=campaign,gun=2,freecash=0,double=1,continue=watch,levels=2,then=home,"
-            "unlockad=2,unlocks=all");
+            "unlockad=2,unlocks=all,rate=later,adverts=watch");
+}
+
+// A plan may only name what the game holds: guns of the shop, levels the campaign has left from
+// the saved one, weapons the open world hands out.
+TEST(AutoplayPlanFits, RefusesGunsLevelsAndCountsTheGameDoesNotHave) {
+  GameLimits limits;
+  limits.guns = std::vector<int>{0, 1, 2, 3, 4, 5};
+  limits.levels = 12;
+  limits.unlocks = 8;
+  struct Case {
+    const char* text;
+    int currentLevel;
+    const char* error;  // a part of the error line; "" when the plan fits
+  };
+  for (const Case& c : {
+           Case{"gun=5", 0, ""}, Case{"gun=0", 0, ""},
+           Case{"gun=6", 0,
+                "plan key \"gun\": the shop has no gun 6 (its guns are 0, 1, 2, 3, 4, 5)"},
+           Case{"gun=99", 0, "the shop has no gun 99"}, Case{"levels=12", 0, ""},
+           Case{"levels=13", 0,
+                "plan key \"levels\": 13 levels cannot be completed: the campaign has 12"},
+           Case{"levels=2", 10, ""},
+           Case{"levels=3", 10, "the saved game is at level 11, so 2 are left"},
+           Case{"levels=1", 12, "so 0 are left"}, Case{"road=openworld,unlocks=8", 0, ""},
+           Case{"road=openworld,unlocks=9", 0,
+                "plan key \"unlocks\": the open world has 8 weapons to unlock, not 9"},
+           Case{"road=openworld,unlockad=7", 0, ""},
+           Case{"road=openworld,unlockad=8", 0,
+                "plan key \"unlockad\": after 8 unlocks no weapon is left"},
+           Case{"road=openworld,unlockad=never", 0, ""},
+           Case{"double=1", 0, ""},  // the defaults always fit
+       }) {
+    Plan plan;
+    ASSERT_EQ(parseAutoplayPlan(c.text, plan), "") << c.text;
+    limits.currentLevel = c.currentLevel;
+    const std::string error = checkPlanFits(plan, limits);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(error, "") << c.text;
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+  }
+}
+
+TEST(AutoplayPlanFits, WhatCouldNotBeReadIsNotChecked) {
+  const GameLimits unknown;  // nothing could be read
+  Plan plan;
+  ASSERT_EQ(parseAutoplayPlan("gun=99,levels=500,unlocks=70", plan), "");
+  EXPECT_EQ(checkPlanFits(plan, unknown), "");
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ class LevelEndRun : public ::testing::Test {
 TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   writeCampaign(Json::array(), true);
   returningPlayer(1000);
-  const std::string log = run("--autoplay --frames 4500 --ads latency=0");
+  // The one-level campaign has no level to go on to: the bots end the run on the dialog.
+  const std::string log = run("--autoplay-plan levels=1 --frames 4500 --ads latency=0");
   ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
 
   EXPECT_EQ(storeValue(data_, "Level0CompleteStatus"), "Completed");

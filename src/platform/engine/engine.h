@@ -140,8 +140,14 @@ class Engine {
   // the audio system holds every sound and the UI pointer takes no input.
   void setCovered(bool covered) { covered_ = covered; }
   bool covered() const { return covered_; }
-  void quit() { quitRequested_ = true; }
+  // Asks the host to end the run after this frame, with `exitCode` as the process's exit code
+  // (the first non-zero code asked for is kept).
+  void quit(int exitCode = 0) {
+    quitRequested_ = true;
+    if (exitCode_ == 0) exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
 
   // ---- Services and systems ----
   // One service per type, owned by the engine for its life: the physics world, virtual input,
@@ -281,6 +287,7 @@ class Engine {
   bool appPaused_ = false;
   bool covered_ = false;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
   Engine* previousCurrent_ = nullptr;
 };
 

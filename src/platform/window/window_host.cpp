@@ -161,7 +161,7 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   engine.store().save();
   Log::info(std::string(options.headless ? "Offscreen" : "Window") + " run ended after " +
             std::to_string(frames) + " frames");
-  return exitCode;
+  return exitCode != 0 ? exitCode : engine.exitCode();
 }
 
 }  // namespace rh

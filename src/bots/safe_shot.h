@@ -1,8 +1,9 @@
 #pragma once
-// Whether a shot along a line may be taken: the shot's own ray and four beside it, a hand's
-// width off, may not meet a protected character (see isProtectedCharacter) before `distance`.
-// The rays beside it keep the bot from hitting someone who steps into the line in the very
-// frame the shot is fired.
+// The bots' own rule before they fire: the shot's line and four lines beside it, a hand's width
+// off, may not meet a protected character (see isProtectedCharacter) first, before `distance`.
+// The lines beside it keep the bot from hitting someone who steps into the line in the very
+// frame the shot is fired. What each line meets first is the game's own line-of-fire test
+// (player/line_of_fire.h).
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -1,10 +1,9 @@
-#include "bots/line_of_fire.h"
+#include "bots/safe_shot.h"
 
 #include "bots/shot_targets.h"
-#include "platform/character/character_raycast.h"
 #include "platform/engine/scene_object.h"
 #include "platform/math/ray.h"
-#include "platform/physics/physics_world.h"
+#include "player/line_of_fire.h"
 
 namespace game {
 
@@ -19,8 +18,8 @@ bool lineOfFireClear(rh::PhysicsWorld& world, const glm::vec3& origin, const glm
                                up * kLineOfFireMargin, -up * kLineOfFireMargin};
   for (const glm::vec3& offset : offsets) {
     rh::RaycastHit hit;
-    if (!rh::nearestHitIgnoring(world, rh::Ray{origin + offset, dir}, distance + kLineOfFireMargin,
-                                layers, &shooter, scratch, hit)) {
+    if (!firstInLineOfFire(world, rh::Ray{origin + offset, dir}, distance + kLineOfFireMargin,
+                           layers, &shooter, scratch, hit)) {
       continue;
     }
     if (const rh::SceneObject* struck = hit.object.get(); struck && isProtectedCharacter(*struck)) {
