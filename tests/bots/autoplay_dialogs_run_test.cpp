@@ -76,11 +76,11 @@ TEST_F(AutoplayDialogs, TheRatingPromptOverTheFourthLevelIsAnsweredAndTheRoadGoe
   struct Case {
     const char* name;
     const char* plan;
-    const char* answer;  // the prompt's button the bot presses
+    const char* answer;  // the prompt's button the bot presses (the menu's prompt lives on)
     const char* isRated;
   };
   for (const Case& c : {Case{"later", "levels=5", "Autopilot: press NoButton", ""},
-                        Case{"rate", "levels=5,rate=4", "Autopilot: press RateButton", "1"}}) {
+                        Case{"rate", "levels=5,rate=4", "Autopilot: press YesButton", "1"}}) {
     SCOPED_TRACE(c.name);
     std::string log;
     // 500 s of game time: far more than five levels take.
