@@ -25,10 +25,14 @@ void ProgressWatchdog::progress() {
 }
 
 void ProgressWatchdog::at(std::string_view where) {
+  watched_ = true;
   if (where != where_) where_.assign(where);
 }
 
 void ProgressWatchdog::onFrameEnd(rh::Engine& engine) {
+  const bool watched = watched_;
+  watched_ = false;
+  if (!watched) lastProgressAt_ = engine.time().realTime;
   if (gaveUp_ || engine.time().realTime - lastProgressAt_ < kPatienceSeconds) return;
   gaveUp_ = true;
   // One error line: the terminal sink puts it on standard error, the file sink in the log.

@@ -4,7 +4,8 @@
 // say where they are; when a minute of the run's own clock passes without such a step, the run
 // ends with exit code 3 and one error line (standard error and the log) saying where they are
 // stuck. The run's own clock is the engine's unscaled time (frames times the frame time in a
-// headless run), since a dialog that freezes the game also stops game time.
+// headless run), since a dialog that freezes the game also stops game time. Only frames in which
+// a bot reported where it is count: a scene no reporting bot plays (another bot's) is not judged.
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ class ProgressWatchdog final : public rh::EngineSystem {
 
   // A step that moved the game on.
   void progress();
-  // Where the bot is and what it is doing, for the line if it gets stuck there.
+  // Where the bot is and what it is doing, for the line if it gets stuck there; called every
+  // frame by the bot playing the scene.
   void at(std::string_view where);
 
   bool gaveUp() const { return gaveUp_; }
@@ -39,6 +41,7 @@ class ProgressWatchdog final : public rh::EngineSystem {
   rh::Engine& engine_;
   double lastProgressAt_ = 0;
   bool gaveUp_ = false;
+  bool watched_ = false;  // a bot reported this frame
   std::string where_;
 };
 
