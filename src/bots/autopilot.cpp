@@ -89,8 +89,11 @@ void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
   } else {
     feedOpenWorld(engine, input);
   }
-  if (dialogs_.freshTaps() != tapsSeen_) {
+  // A new decision (another target, a new route) counts too: a bot that keeps one decision,
+  // or keeps tapping one button, for a minute is stuck.
+  if (dialogs_.freshTaps() != tapsSeen_ || log_.decisions() != decisionsSeen_) {
     tapsSeen_ = dialogs_.freshTaps();
+    decisionsSeen_ = log_.decisions();
     madeProgress();
   }
   if (watchdog_) watchdog_->at(log_.lastText());

@@ -164,6 +164,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   Mode mode_ = Mode::Campaign;
   uint32_t sceneSerial_ = 0;
   int tapsSeen_ = 0;  // the dialog driver's landed taps last reported as progress
+  int decisionsSeen_ = 0;
 
   // Scene state.
   bool startPressed_ = false;

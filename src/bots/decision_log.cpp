@@ -54,6 +54,7 @@ void DecisionLog::decide(Activity activity, const rh::SceneObject* subject,
     if (!detail.empty()) text += " (" + std::string(detail) + ")";
   }
   lastText_ = text;
+  ++decisions_;
   rh::Log::info(text);
 }
 

@@ -31,6 +31,7 @@ class DecisionLog {
 
   Activity lastActivity() const { return lastActivity_; }
   const std::string& lastText() const { return lastText_; }
+  int decisions() const { return decisions_; }  // decision lines logged so far
 
  private:
   std::string_view prefix_;
@@ -38,6 +39,7 @@ class DecisionLog {
   rh::ObjectRef lastSubject_;
   std::string lastDetail_;
   std::string lastText_;
+  int decisions_ = 0;
 };
 
 // The name a target goes by in the log: a head by its character ("ZombieNPC head").
