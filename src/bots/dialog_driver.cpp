@@ -128,7 +128,7 @@ bool DialogDriver::answerAdvert(Overlay& overlay) {
 }
 
 bool DialogDriver::answerRatingPanel(Overlay& overlay) {
-  auto* review = engine_.findSystem<rh::ReviewService>();
+  auto* review = engine_.findService<rh::ReviewService>();
   if (!review || !review->panel().visible) return false;
   overlay.kind = Overlay::Kind::RatingPanel;
   // A headless run's panel answers itself; only one left to the person at the screen is ours.

@@ -1,18 +1,13 @@
 #include "bots/progress_watchdog.h"
 
-#include <memory>
-
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 
 namespace game {
 
 ProgressWatchdog& ProgressWatchdog::install(rh::Engine& engine) {
-  if (ProgressWatchdog* existing = engine.findSystem<ProgressWatchdog>()) return *existing;
-  auto made = std::make_unique<ProgressWatchdog>(engine);
-  ProgressWatchdog& dog = *made;
-  engine.addSystem(std::move(made));
-  return dog;
+  if (ProgressWatchdog* existing = engine.findService<ProgressWatchdog>()) return *existing;
+  return engine.install<ProgressWatchdog>(engine);
 }
 
 ProgressWatchdog::ProgressWatchdog(rh::Engine& engine)

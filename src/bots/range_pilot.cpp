@@ -235,18 +235,27 @@ void RangePilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
       }
       break;
     case Step::Grenade: {
-      if (!selector_) return;
+      rh::WeaponSelector* s = selector_.get();
+      if (!s) return;
       if (inStep < 0.1) {
         lookAt(input, glm::vec3(-1, 0.5f, 5), 2.0f);
+        grenadeTimeBefore_ = s->lastGrenadeTime;
+        thrownAt_ = -1.0;
         return;
       }
-      if (inStep < 0.3) {
-        hold("ThrowGrenade");
-        return;
+      // The weapon in hand throws only once its own clip (a swing, a reload) is over, so the
+      // button stays down until the throw has begun (the selector notes its time) rather than
+      // for a set time, and is let go at once so that it throws one.
+      if (thrownAt_ < 0.0) {
+        if (s->lastGrenadeTime == grenadeTimeBefore_) {
+          hold("ThrowGrenade");
+          return;
+        }
+        letGo("ThrowGrenade");
+        thrownAt_ = now;
       }
-      letGo("ThrowGrenade");
-      if (inStep < 3.5) return;
-      say("threw a grenade (" + rh::formatInt(selector_->grenade) + " left)");
+      if (now - thrownAt_ < 3.2) return;  // the fuse and the blast
+      say("threw a grenade (" + rh::formatInt(s->grenade) + " left)");
       go(Step::Melee, now);
       break;
     }

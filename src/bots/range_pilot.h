@@ -74,6 +74,8 @@ class RangePilot final : public rh::EngineSystem, public rh::InputSource {
   std::vector<std::string> held_;
   float startingHealth_ = 0.0f;
   int swingsBefore_ = 0;
+  float grenadeTimeBefore_ = 0.0f;  // the selector's last throw time before ours
+  double thrownAt_ = -1.0;          // scene time our throw began; -1 until then
 };
 
 }  // namespace game
