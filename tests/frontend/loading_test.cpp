@@ -84,7 +84,8 @@ TEST_F(LoadingTest, ShowsItselfWaitsThenLoadsWithProgressAndEnds) {
   }
   EXPECT_EQ(engine.activeScene().name, "Gameplay");
   ASSERT_FALSE(labels.empty());
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "30 %"), labels.end());
+  // The bar follows the load (5 %: the scene file is being read).
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "5 %"), labels.end());
   EXPECT_NE(engine.find("GameplayMarker"), nullptr);
 }
 

@@ -650,10 +650,12 @@ bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roo
 
 void Engine::applyPendingLoads() {
   if (!asyncLoads_.empty()) {
-    // Advance each asynchronous load by one stage; the first finished one replaces the scene.
+    // Each asynchronous load runs on by its frame's share; the first finished one replaces the
+    // scene.
+    const SceneLoadPace& pace = SceneLoadPace::of(*this);
     for (size_t i = 0; i < asyncLoads_.size(); ++i) {
       std::shared_ptr<SceneLoad> op = asyncLoads_[i];
-      op->advance(*this);
+      op->advance(*this, pace);
     }
     std::erase_if(asyncLoads_, [](const std::shared_ptr<SceneLoad>& op) { return op->isDone(); });
   }

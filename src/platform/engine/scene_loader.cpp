@@ -1,5 +1,6 @@
 #include "platform/engine/scene_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -41,10 +42,26 @@ struct PendingFields {
 struct SceneLoader::Impl {
   Engine& engine;
   std::vector<std::unique_ptr<Scope>> scopes;
-  std::vector<std::unique_ptr<Json>> documents;  // keeps template documents alive while building
+  ParsedTemplates documents;  // template documents by file, parsed once per build
   std::vector<PendingFields> pending;
   std::vector<SceneObject*> built;  // roots of everything built, for clean-up on failure
   int templateDepth = 0;
+  size_t work = 0;  // objects and components made, fields set
+
+  // The scene being built step by step.
+  enum class State { Idle, Building, Done, Failed };
+  State state = State::Idle;
+  std::string label;
+  const Json* sceneObjects = nullptr;
+  Scope* sceneScope = nullptr;
+  size_t nextRoot = 0;
+  size_t nextField = 0;
+  struct NodeToBuild {
+    const Json* node;
+    SceneObject* parent;  // built earlier in this build, detached: it cannot go away
+    Scope* scope;
+  };
+  std::vector<NodeToBuild> toBuild;  // the scene's objects whose parents are built
 
   explicit Impl(Engine& e) : engine(e) {}
 
@@ -150,6 +167,7 @@ struct SceneLoader::Impl {
       const ComponentType* type = ComponentRegistry::find(typeName);
       if (!type) throw BuildError("component '" + typeName + "': unknown component type");
       Component* c = o.addComponent(*type);
+      ++work;
       if (cj.contains("enabled")) {
         if (!cj["enabled"].is_boolean())
           throw BuildError("component '" + typeName + "': 'enabled' must be true or false");
@@ -173,6 +191,7 @@ struct SceneLoader::Impl {
       throw BuildError("object without a \"name\" string");
     }
     SceneObject& o = engine.createDetached(node["name"].get<std::string>());
+    ++work;
     if (parent) {
       o.transform().setParent(&parent->transform(), false);
     } else {
@@ -206,7 +225,14 @@ struct SceneLoader::Impl {
     if (!node.contains("children")) return;
     const Json& kids = node["children"];
     if (!kids.is_array()) throw BuildError("'children' must be an array");
-    for (const Json& k : kids) buildNode(k, &o, scope);
+    if (scope.isTemplate) {
+      // A template's own tree is built whole: its uses' overrides look into it.
+      for (const Json& k : kids) buildNode(k, &o, scope);
+      return;
+    }
+    // The scene's own objects are built one per step; taken from the back, in reverse, they
+    // come in the order a recursive build would make them.
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) toBuild.push_back({&*k, &o, &scope});
   }
 
   // A use of a template file, with the use's own name, transform, id, overrides and extra children.
@@ -253,18 +279,28 @@ struct SceneLoader::Impl {
     return parent ? parent->path() + "/" + name : name;
   }
 
-  SceneObject& buildTemplateRoot(const std::string& path, SceneObject* parent) {
-    SceneLoader helper(engine);
-    auto doc = std::make_unique<Json>();
-    std::string error;
-    if (!readJsonFile(helper.templatePath(path), *doc, error)) throw BuildError(error);
-    if (!doc->is_object() || !doc->contains("object")) {
-      throw BuildError(helper.templatePath(path) + ": a template file needs an \"object\"");
+  // The parsed template file, read on its first use in this build.
+  const Json& templateDocument(const std::string& file) {
+    auto found = documents.find(file);
+    if (found == documents.end()) {
+      auto doc = std::make_shared<Json>();
+      std::string error;
+      if (!readJsonFile(file, *doc, error)) throw BuildError(error);
+      found = documents.emplace(file, std::move(doc)).first;
     }
-    Scope& inner = newScope(helper.templatePath(path));
+    const Json& doc = *found->second;
+    if (!doc.is_object() || !doc.contains("object")) {
+      throw BuildError(file + ": a template file needs an \"object\"");
+    }
+    return doc;
+  }
+
+  SceneObject& buildTemplateRoot(const std::string& path, SceneObject* parent) {
+    const std::string file = templatePath(engine.assetsDir(), path);
+    const Json& doc = templateDocument(file);
+    Scope& inner = newScope(file);
     inner.isTemplate = true;
-    const Json& rootNode = (*doc)["object"];
-    documents.push_back(std::move(doc));
+    const Json& rootNode = doc["object"];
     // Built as a root of its own scope, then hung under the parent.
     SceneObject* made = nullptr;
     try {
@@ -312,17 +348,20 @@ struct SceneLoader::Impl {
     }
   }
 
-  void applyPendingFields() {
-    for (const PendingFields& p : pending) {
-      Resolver resolver(*this, *p.scope);
-      try {
-        loadFields(p.component->type().fields, p.component, *p.fields, resolver);
-      } catch (const FieldError& e) {
-        const std::string file = p.scope->isTemplate ? p.scope->file + ": " : "";
-        throw LocatedError(file + "object '" + p.component->object().path() + "': " + p.where +
-                           ": " + e.what());
-      }
+  void applyFields(const PendingFields& p) {
+    Resolver resolver(*this, *p.scope);
+    try {
+      loadFields(p.component->type().fields, p.component, *p.fields, resolver);
+    } catch (const FieldError& e) {
+      const std::string file = p.scope->isTemplate ? p.scope->file + ": " : "";
+      throw LocatedError(file + "object '" + p.component->object().path() + "': " + p.where + ": " +
+                         e.what());
     }
+    ++work;
+  }
+
+  void applyPendingFields() {
+    while (nextField < pending.size()) applyFields(pending[nextField++]);
   }
 
   void discardAll() {
@@ -339,8 +378,12 @@ std::string SceneLoader::scenePath(const std::string& sceneName) const {
 }
 
 std::string SceneLoader::templatePath(const std::string& path) const {
+  return templatePath(impl_->engine.assetsDir(), path);
+}
+
+std::string SceneLoader::templatePath(const std::string& assetsDir, const std::string& path) {
   const bool hasExt = path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
-  return impl_->engine.assetsDir() + "/" + path + (hasExt ? "" : ".json");
+  return assetsDir + "/" + path + (hasExt ? "" : ".json");
 }
 
 bool SceneLoader::readJsonFile(const std::string& path, Json& out, std::string& error) {
@@ -391,23 +434,128 @@ bool SceneLoader::buildSceneText(const std::string& label, const std::string& te
 
 bool SceneLoader::buildScene(const std::string& label, const Json& doc,
                              std::vector<SceneObject*>& roots) {
+  if (!beginScene(label, doc)) return false;
+  Step step = Step::More;
+  while (step == Step::More) step = buildStep();
+  if (step == Step::Failed) return false;
+  takeRoots(roots);
+  return true;
+}
+
+bool SceneLoader::beginScene(const std::string& label, const Json& doc) {
   Impl& im = *impl_;
-  try {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-      throw BuildError("a scene file needs an \"objects\" array");
-    }
-    Scope& scope = im.newScope(label);
-    for (const Json& node : doc["objects"]) im.buildNode(node, nullptr, scope);
-    im.applyPendingFields();
-  } catch (const std::exception& e) {
-    im.discardAll();
-    lastError_ = "Scene not loaded: " + label + ": " + e.what();
+  im.label = label;
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    im.state = Impl::State::Failed;
+    lastError_ = "Scene not loaded: " + label + ": a scene file needs an \"objects\" array";
     Log::error(lastError_);
     return false;
   }
-  roots = im.built;
-  im.built.clear();
+  im.sceneObjects = &doc["objects"];
+  im.sceneScope = &im.newScope(label);
+  im.nextRoot = im.nextField = 0;
+  im.state = Impl::State::Building;
   return true;
+}
+
+SceneLoader::Step SceneLoader::buildStep() {
+  Impl& im = *impl_;
+  if (im.state == Impl::State::Done) return Step::Done;
+  if (im.state != Impl::State::Building) return Step::Failed;
+  try {
+    if (im.toBuild.empty() && im.nextRoot < im.sceneObjects->size()) {
+      im.toBuild.push_back({&(*im.sceneObjects)[im.nextRoot++], nullptr, im.sceneScope});
+    }
+    if (!im.toBuild.empty()) {
+      const Impl::NodeToBuild next = im.toBuild.back();
+      im.toBuild.pop_back();
+      im.buildNode(*next.node, next.parent, *next.scope);
+    } else if (im.nextField < im.pending.size()) {
+      im.applyFields(im.pending[im.nextField++]);
+    }
+  } catch (const std::exception& e) {
+    im.discardAll();
+    im.state = Impl::State::Failed;
+    lastError_ = "Scene not loaded: " + im.label + ": " + e.what();
+    Log::error(lastError_);
+    return Step::Failed;
+  }
+  const bool objectsLeft = !im.toBuild.empty() || im.nextRoot < im.sceneObjects->size();
+  if (objectsLeft || im.nextField < im.pending.size()) return Step::More;
+  im.state = Impl::State::Done;
+  return Step::Done;
+}
+
+float SceneLoader::buildProgress() const {
+  const Impl& im = *impl_;
+  if (im.state == Impl::State::Done) return 1.0f;
+  if (!im.sceneObjects || im.sceneObjects->empty()) return 0.0f;
+  // The roots are most of the work; the fields follow once every root is built.
+  constexpr float kRootsShare = 0.75f;
+  const float roots = static_cast<float>(im.nextRoot) / static_cast<float>(im.sceneObjects->size());
+  const float fields =
+      im.pending.empty() ? 0.0f
+                         : static_cast<float>(im.nextField) / static_cast<float>(im.pending.size());
+  const bool allBuilt = im.nextRoot == im.sceneObjects->size() && im.toBuild.empty();
+  return roots * kRootsShare + (allBuilt ? fields : 0.0f) * (1.0f - kRootsShare);
+}
+
+size_t SceneLoader::workDone() const {
+  return impl_->work;
+}
+
+void SceneLoader::takeRoots(std::vector<SceneObject*>& roots) {
+  roots = impl_->built;
+  impl_->built.clear();
+}
+
+void SceneLoader::discardBuilt() {
+  impl_->discardAll();
+}
+
+void SceneLoader::useParsedTemplates(ParsedTemplates parsed) {
+  for (auto& [file, doc] : parsed) impl_->documents.emplace(file, std::move(doc));
+}
+
+namespace {
+
+void collectTemplateUses(const Json& node, std::vector<std::string>& out) {
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      if (it.key() == "template" && it->is_string()) {
+        out.push_back(it->get<std::string>());
+      } else {
+        collectTemplateUses(*it, out);
+      }
+    }
+  } else if (node.is_array()) {
+    for (const Json& item : node) collectTemplateUses(item, out);
+  }
+}
+
+}  // namespace
+
+TemplateReader::TemplateReader(std::string assetsDir, const Json& sceneDoc)
+    : assetsDir_(std::move(assetsDir)) {
+  collectTemplateUses(sceneDoc, toRead_);
+}
+
+bool TemplateReader::readSome(size_t bytes) {
+  size_t read = 0;
+  while (!toRead_.empty() && (read == 0 || read < bytes)) {
+    const std::string file = SceneLoader::templatePath(assetsDir_, toRead_.back());
+    toRead_.pop_back();
+    if (parsed_.count(file)) continue;
+    auto doc = std::make_shared<Json>();
+    std::string error;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!SceneLoader::readJsonFile(file, *doc, error)) continue;  // the build reports it
+    read += sizeError ? 1 : static_cast<size_t>(size);
+    collectTemplateUses(*doc, toRead_);
+    parsed_.emplace(file, std::move(doc));
+  }
+  return toRead_.empty();
 }
 
 SceneObject* SceneLoader::buildTemplateFile(const std::string& path) {
