@@ -2,12 +2,11 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/fracture/fracture_tag.h"
 #include "platform/log/log.h"
 #include "platform/math/ray.h"
 #include "platform/media/camera.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "player/line_of_fire.h"
 #include "player/toggle_autoshoot.h"
 
 namespace game {
@@ -28,12 +27,14 @@ void AutoShoot::onFrame() {
   const rh::Walker* walker = fpsWalkerComponent.get();
   const float length = reachDistance + (walker ? walker->playerHeightModifier : 0.0f);
   const rh::Ray ray{eye->transform().position(), weapon->lookDirection()};
-  hit = rh::RaycastHit{};
-  if (!rh::PhysicsWorld::of(engine()).raycast(ray, length, hit, rayMask)) return;
-  if (!hit.collider || !hit.collider->object().compareTag(rh::kFracturableTag)) return;
+  if (!fracturableInLineOfFire(rh::PhysicsWorld::of(engine()), ray, length, rayMask, &object(),
+                               scratch_, &hit)) {
+    return;
+  }
+  const rh::SceneObject* target = hit.object.get();
   if (weapon->fire()) {
     ++shotsFired;
-    rh::Log::info("AutoShoot: fired at \"" + hit.collider->object().name() + "\"");
+    rh::Log::info("AutoShoot: fired at \"" + (target ? target->name() : std::string()) + "\"");
   }
 }
 

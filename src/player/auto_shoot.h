@@ -1,10 +1,12 @@
 #pragma once
 // Auto-shoot, on the player: every frame while the setting is on, a ray from the main camera
 // along the current weapon's look direction (its range plus the walker's height modifier long)
-// fires the weapon once if it meets a prop carrying the fracturable tag. The weapon keeps its own
-// rate of fire, ammunition and reload rules.
+// fires the weapon once if the first thing it meets, past the player's own colliders, is a prop
+// carrying the fracturable tag (the weapon's own line-of-fire test, player/line_of_fire.h). The
+// weapon keeps its own rate of fire, ammunition and reload rules.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/character/walker.h"
 #include "platform/character/weapon.h"
@@ -31,6 +33,9 @@ class AutoShoot : public rh::Component {
 
   void onFirstFrame() override;
   void onFrame() override;
+
+ private:
+  std::vector<rh::RaycastHit> scratch_;  // the line-of-fire test's hits, kept between frames
 };
 
 }  // namespace game

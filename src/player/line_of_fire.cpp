@@ -15,10 +15,12 @@ bool firstInLineOfFire(rh::PhysicsWorld& world, const rh::Ray& ray, float reach,
 
 bool fracturableInLineOfFire(rh::PhysicsWorld& world, const rh::Ray& ray, float reach,
                              uint32_t layers, const rh::SceneObject* shooter,
-                             std::vector<rh::RaycastHit>& scratch) {
-  rh::RaycastHit hit;
-  if (!firstInLineOfFire(world, ray, reach, layers, shooter, scratch, hit)) return false;
-  const rh::SceneObject* struck = hit.object.get();
+                             std::vector<rh::RaycastHit>& scratch, rh::RaycastHit* hit) {
+  rh::RaycastHit first;
+  const bool any = firstInLineOfFire(world, ray, reach, layers, shooter, scratch, first);
+  if (hit) *hit = first;
+  if (!any) return false;
+  const rh::SceneObject* struck = first.object.get();
   return struck && struck->compareTag(rh::kFracturableTag);
 }
 

@@ -25,9 +25,10 @@ bool firstInLineOfFire(rh::PhysicsWorld& world, const rh::Ray& ray, float reach,
                        rh::RaycastHit& hit);
 
 // Whether the first thing in the line of fire (see firstInLineOfFire) is an object carrying the
-// fracturable tag: a breakable prop, not a character, a wall or a prop behind either.
+// fracturable tag: a breakable prop, not a character, a wall or a prop behind either. `hit`, when
+// given, gets that first hit (an empty one when the line is empty).
 bool fracturableInLineOfFire(rh::PhysicsWorld& world, const rh::Ray& ray, float reach,
                              uint32_t layers, const rh::SceneObject* shooter,
-                             std::vector<rh::RaycastHit>& scratch);
+                             std::vector<rh::RaycastHit>& scratch, rh::RaycastHit* hit = nullptr);
 
 }  // namespace game

@@ -71,9 +71,7 @@ class AutoplayDialogs : public ::testing::Test {
 
 // A fresh game shows the rating prompt over the fourth level-complete dialog. The bots answer
 // it as the plan says and play on to the fifth level.
-// Disabled for now: since the house fixtures landed, the bot no longer finishes the third level
-// (it cannot get through to a prop), so the road never reaches the fourth level.
-TEST_F(AutoplayDialogs, DISABLED_TheRatingPromptOverTheFourthLevelIsAnsweredAndTheRoadGoesOn) {
+TEST_F(AutoplayDialogs, TheRatingPromptOverTheFourthLevelIsAnsweredAndTheRoadGoesOn) {
   if (!testing_support::hasSqliteTool()) GTEST_SKIP() << "the sqlite3 tool is not installed";
   struct Case {
     const char* name;
