@@ -55,6 +55,7 @@ void runChanges(benchmark::State& state, bool async) {
   int framesTaken = 0;
   float lastSlowestFrom = 0.0f;
   double lastSwapAndAfter = 0.0;
+  double lastBuilding = 0.0;
   for (auto _ : state) {
     engine->runFrames(kPlayFrames, kFrame);
     const uint32_t before = engine->activeScene().serial;
@@ -67,6 +68,7 @@ void runChanges(benchmark::State& state, bool async) {
     double slowest = 0.0;
     float slowestFrom = 0.0f;  // the load's progress when its slowest frame began
     double swapAndAfter = 0.0;
+    double building = 0.0;  // the slowest frame of the build stage (async only)
     int frames = 0;
     int after = -1;
     while (after < kFramesAfter && frames < kMostFrames) {
@@ -78,6 +80,7 @@ void runChanges(benchmark::State& state, bool async) {
         slowest = took;
         slowestFrom = from;
       }
+      if (op && from >= 0.15f && from < 0.9f) building = std::max(building, took);
       // The swap and the new scene's first frames, apart from the building before them.
       if (after >= 0 || (op && from >= 0.9f)) swapAndAfter = std::max(swapAndAfter, took);
       ++frames;
@@ -90,6 +93,7 @@ void runChanges(benchmark::State& state, bool async) {
     framesTaken = frames - kFramesAfter;
     lastSlowestFrom = slowestFrom;
     lastSwapAndAfter = swapAndAfter;
+    lastBuilding = building;
     state.SetIterationTime(slowest);
   }
   state.counters["frames_to_swap"] = framesTaken;
@@ -97,6 +101,7 @@ void runChanges(benchmark::State& state, bool async) {
   state.counters["slowest_at_progress"] = lastSlowestFrom;
   // The slowest of the swap frame (async only) and the frames after the new scene went live.
   state.counters["swap_and_after_ms"] = lastSwapAndAfter * 1e3;
+  state.counters["building_ms"] = lastBuilding * 1e3;
 }
 
 void BM_NextLevel_AtOnce(benchmark::State& state) {

@@ -27,7 +27,7 @@ class SceneObject;
 // fields made (one root object at the least).
 struct SceneLoadPace {
   static constexpr size_t kDefaultBytesPerFrame = 64 * 1024;
-  static constexpr size_t kDefaultWorkPerFrame = 150;
+  static constexpr size_t kDefaultWorkPerFrame = 300;
   size_t bytesPerFrame = kDefaultBytesPerFrame;
   size_t workPerFrame = kDefaultWorkPerFrame;
 
