@@ -103,8 +103,9 @@ TEST_F(AutoplayDialogs, TheRatingPromptOverTheFourthLevelIsAnsweredAndTheRoadGoe
 
 // With --ads viewer=player nothing closes an advert but the person at the screen: the bots do,
 // once it has played (the reward is paid), or as soon as they may (no reward). Two levels: the
-// interstitial on the way to the second, and the second level's double-reward advert (the
-// rewarded advert is not loaded yet at the end of the first).
+// interstitial on the way to the second, and the double-reward advert of every level-complete
+// dialog it is ready for (the second's at least: whether it has loaded by the end of the first
+// depends on how long the first level took).
 TEST_F(AutoplayDialogs, AdvertsLeftToThePlayerAreClosedAsThePlanSays) {
   struct Case {
     const char* name;
@@ -128,17 +129,19 @@ TEST_F(AutoplayDialogs, AdvertsLeftToThePlayerAreClosedAsThePlanSays) {
               std::string::npos)
         << log.substr(0, 20000);
     EXPECT_EQ(countOf(log, "OnInterstitialDisplayedEvent"), 1) << log.substr(0, 20000);
-    EXPECT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log.substr(0, 20000);
-    EXPECT_EQ(countOf(log, c.closing), 2) << log.substr(0, 20000);
-    EXPECT_EQ(countOf(log, "OnRewardedAdReceivedRewardEvent"), c.doubled ? 1 : 0);
-    // The second dialog's cash, before and after the advert.
+    const int rewarded = countOf(log, "OnRewardedAdDisplayedEvent");
+    EXPECT_GE(rewarded, 1) << log.substr(0, 20000);
+    EXPECT_LE(rewarded, 2) << "one per level-complete dialog at most";
+    EXPECT_EQ(countOf(log, c.closing), 1 + rewarded) << log.substr(0, 20000);
+    EXPECT_EQ(countOf(log, "OnRewardedAdReceivedRewardEvent"), c.doubled ? rewarded : 0);
+    // Each dialog's cash, and again after each watched advert: doubled.
     const std::vector<std::string> cash = linesWith(log, "Autopilot: the dialog shows cash ");
-    ASSERT_EQ(cash.size(), c.doubled ? 3u : 2u) << log.substr(0, 20000);
+    ASSERT_EQ(cash.size(), 2u + (c.doubled ? rewarded : 0)) << log.substr(0, 20000);
     if (c.doubled) {
       const auto number = [](const std::string& line) {
         return std::stoi(line.substr(line.rfind(' ') + 1));
       };
-      EXPECT_EQ(number(cash[2]), 2 * number(cash[1]));
+      EXPECT_EQ(number(cash.back()), 2 * number(cash[cash.size() - 2]));
     }
   }
 }
