@@ -10,6 +10,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev
   libsdl2-dev
+  # The cloud data connector's transfers (http, https and the shipped table's file address).
+  libcurl4-openssl-dev
   # The window: OpenGL / OpenGL ES headers and EGL (SDL's offscreen driver draws through it),
   # Mesa's drivers including the llvmpipe software renderer (screenshots and tests without a
   # GPU or display), Dear ImGui for the debug inspector, and the fonts UI text is drawn with.

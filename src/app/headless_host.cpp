@@ -118,6 +118,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
   }
   Analytics::of(*engine).openIn(dataDir);
   CloudDataConnector::setDefaultDataDir(dataDir);
+  CloudDataConnector::setDefaultTableAddress(options.cloudTable);
   if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);
 
   if (options.inputFile) {

@@ -30,6 +30,8 @@ std::string hostUsage() {
   return "Usage: razehold [options]\n"
          "  --headless          run without a window\n"
          "  --data-dir DIR      where the saved game lives (default: $XDG_DATA_HOME/razehold)\n"
+         "  --cloud-table ADDR  the remote table of cross-promotion and version data (http,\n"
+         "                      https; default: the table shipped in the assets folder)\n"
          "  --scene NAME|INDEX  scene to start with (default: build index 0)\n"
          "  --frames N          stop after N frames\n"
          "  --dt SECONDS        fixed frame time of a headless run (default: 1/60)\n"
@@ -77,6 +79,10 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--data-dir needs a directory", result;
       o.dataDir = v;
+    } else if (a == "--cloud-table") {
+      if (!value(v)) return result;
+      if (v.empty()) return result.error = "--cloud-table needs an address", result;
+      o.cloudTable = v;
     } else if (a == "--scene") {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--scene needs a scene name or build index", result;

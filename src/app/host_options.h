@@ -15,9 +15,10 @@ struct HostOptions {
   bool help = false;
   bool version = false;
   std::optional<std::string> dataDir;
-  std::string scene;              // name or build index; empty: build index 0
-  std::optional<int64_t> frames;  // stop after this many frames; otherwise run until quit
-  double dt = 1.0 / 60.0;         // fixed frame time for headless runs
+  std::optional<std::string> cloudTable;  // the cloud data connector's table (--cloud-table)
+  std::string scene;                      // name or build index; empty: build index 0
+  std::optional<int64_t> frames;          // stop after this many frames; otherwise run until quit
+  double dt = 1.0 / 60.0;                 // fixed frame time for headless runs
   std::optional<uint64_t> seed;
   std::optional<std::string> logFile;
   std::optional<std::string> inputFile;

@@ -6,4 +6,8 @@ std::string gameBinary() {
   return RAZEHOLD_BINARY;
 }
 
+std::string testsSourceDir() {
+  return RAZEHOLD_TESTS_DIR;
+}
+
 }  // namespace testing_support

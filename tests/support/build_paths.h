@@ -6,5 +6,7 @@
 namespace testing_support {
 
 std::string gameBinary();
+// The tests' source folder (helper scripts live in its support/).
+std::string testsSourceDir();
 
 }  // namespace testing_support

@@ -42,7 +42,7 @@ CloudData CloudData::inDataDir(const std::optional<std::string>& dataDir) {
   return CloudData(*dataDir + "/" + std::string(kOutboxFileName));
 }
 
-bool CloudData::saveValue(std::string_view name, float value) {
+bool CloudData::acceptsValue(std::string_view name, float value) {
   if (name.empty()) {
     Log::error("CloudData: a value needs a name; not saved");
     return false;
@@ -51,10 +51,18 @@ bool CloudData::saveValue(std::string_view name, float value) {
     Log::error("CloudData: the value for \"" + std::string(name) + "\" is not finite; not saved");
     return false;
   }
-  CloudRecord record{std::string(name), value, nowMs()};
-  if (file_.isOpen() && file_.append(toJson(record))) return true;
-  memory_.push_back(std::move(record));
   return true;
+}
+
+bool CloudData::saveValue(std::string_view name, float value) {
+  if (!acceptsValue(name, value)) return false;
+  keepRecord(CloudRecord{std::string(name), value, nowMs()});
+  return true;
+}
+
+void CloudData::keepRecord(CloudRecord record) {
+  if (file_.isOpen() && file_.append(toJson(record))) return;
+  memory_.push_back(std::move(record));
 }
 
 std::vector<CloudRecord> CloudData::pendingRecords() const {

@@ -42,6 +42,10 @@ class CloudData {
   // Records one value. Refuses (false, error line) an empty name or a value that is not finite,
   // which a remote table could not hold. A failed file write keeps the record in memory.
   bool saveValue(std::string_view name, float value);
+  // Whether saveValue would take the value; logs why not.
+  static bool acceptsValue(std::string_view name, float value);
+  // Records a value that was checked already, with its own time (a send that failed).
+  void keepRecord(CloudRecord record);
 
   bool isPersistent() const { return file_.isOpen(); }
   const std::string& path() const { return file_.path(); }  // "" for a memory outbox
