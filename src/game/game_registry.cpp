@@ -14,6 +14,7 @@
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_menu_button.h"
 #include "frontend/main_ui_controller.h"
+#include "frontend/small_dialogs.h"
 #include "frontend/ui_customization.h"
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
@@ -33,10 +34,13 @@
 #include "state/reward_handlers.h"
 #include "ui/free_cash.h"
 #include "ui/generic_popup.h"
+#include "ui/more_game.h"
 #include "ui/pause_key.h"
 #include "ui/popup.h"
 #include "ui/popup_exit.h"
+#include "ui/quit_game_manager.h"
 #include "ui/rate_us_popup.h"
+#include "ui/up_date_game.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
 #include "world/chunked_prop.h"
@@ -82,12 +86,18 @@ void registerGameComponents() {
   ComponentRegistry::add<game::PauseKey>("PauseKey");
   ComponentRegistry::add<game::popupExit>("popupExit");
   ComponentRegistry::add<game::FreeCash>("FreeCash");
+  ComponentRegistry::add<game::MoreGame>("MoreGame");
+  ComponentRegistry::add<game::UpDateGame>("UpDateGame");
+  ComponentRegistry::add<game::QuitGame_Manager>("QuitGame_Manager");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");
   ComponentRegistry::add<game::AgeQuestion>("AgeQuestion");
   ComponentRegistry::add<game::MainUIController>("MainUIController");
   ComponentRegistry::add<game::MainMenuButton>("MainMenuButton");
+  ComponentRegistry::add<game::PrivacyPolicy>("PrivacyPolicy");
+  ComponentRegistry::add<game::_MoreGames>("_MoreGames");
+  ComponentRegistry::add<game::facebook>("facebook");
   ComponentRegistry::add<game::Level>("Level");
   ComponentRegistry::add<game::LevelTimeTrial>("LevelTimeTrial");
   ComponentRegistry::add<game::LevelFreeTime>("LevelFreeTime");

@@ -7,14 +7,10 @@
 namespace rh {
 
 WebRequests& WebRequests::of(Engine& engine) {
-  if (WebRequests* r = engine.findSystem<WebRequests>()) return *r;
-  auto made = std::make_unique<WebRequests>(MainThreadQueue::of(engine).poster());
-  WebRequests& ref = *made;
-  engine.addSystem(std::move(made));
-  return ref;
+  return engine.service<WebRequests>();
 }
 
-WebRequests::WebRequests(MainThreadPoster poster) : poster_(std::move(poster)) {}
+WebRequests::WebRequests(Engine& engine) : poster_(MainThreadQueue::of(engine).poster()) {}
 
 WebRequests::~WebRequests() {
   cancel_->store(true);

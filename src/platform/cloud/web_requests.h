@@ -29,7 +29,8 @@ class WebRequests : public EngineSystem {
   // The engine's requests, installed on first use (main thread).
   static WebRequests& of(Engine& engine);
 
-  explicit WebRequests(MainThreadPoster poster);
+  // Results go through the engine's main-thread queue.
+  explicit WebRequests(Engine& engine);
   ~WebRequests() override;
   WebRequests(const WebRequests&) = delete;
   WebRequests& operator=(const WebRequests&) = delete;
