@@ -65,6 +65,24 @@ void MoreGame::onFirstFrame() {
 }
 
 void MoreGame::Download() {
+  const rh::CloudDataConnector* connector = object().getComponent<rh::CloudDataConnector>();
+  if (connector && connector->fetchState() == rh::CloudDataConnector::FetchState::Fetching) {
+    startSequence(downloadAfterFetch());
+    return;
+  }
+  downloadNow();
+}
+
+rh::Sequence MoreGame::downloadAfterFetch() {
+  const rh::Ref<rh::CloudDataConnector> connector(object().getComponent<rh::CloudDataConnector>());
+  co_await rh::until([connector] {
+    const rh::CloudDataConnector* c = connector.get();
+    return !c || c->fetchState() != rh::CloudDataConnector::FetchState::Fetching;
+  });
+  downloadNow();
+}
+
+void MoreGame::downloadNow() {
   rh::KeyValueStore& store = engine().store();
   const std::string links = store.getString(MoreGameLink, "");
   if (!links.empty()) {

@@ -18,6 +18,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/sequence.h"
 
 namespace game {
 
@@ -46,10 +47,14 @@ class MoreGame : public rh::Component {
   void onFirstFrame() override;
   void onDestroyed() override;
 
-  // Splits the stored lists and starts the picture downloads.
+  // Splits the stored lists and starts the picture downloads. While the connector's fetch is
+  // still under way it waits for the fetch to end first, so the lists are those of this run's
+  // table (a fast machine or a slow server would otherwise read last run's keys, or none).
   void Download();
 
  private:
+  rh::Sequence downloadAfterFetch();
+  void downloadNow();
   void startImageDownload(size_t position, const std::string& address);
   bool duplicate_ = false;
 };

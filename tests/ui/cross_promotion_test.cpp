@@ -52,14 +52,15 @@ class CrossPromotionTest : public ::testing::Test {
   }
 
   // A table whose record lists `links` and `pictures`, and the scene with the connector on it.
-  void load(const std::string& links, const std::string& pictures) {
+  void load(const std::string& links, const std::string& pictures,
+            const std::string& tablePath = "/table.json") {
     served.write("table.json", R"([{"bundleIdentifier": "com.kestrane.razehold",
         "MoreGamesLink": ")" + links +
                                    R"(", "moreGamesImageLink": ")" + pictures +
                                    R"(", "Version": "0.1.0"}])");
     ASSERT_TRUE(engine.loadSceneFromText("Main", R"({"objects": [{"name": "CloudData",
         "components": [{"type": "CloudDataConnector", "fields": {"tableAddress": ")" +
-                                                     server.address("/table.json") +
+                                                     server.address(tablePath) +
                                                      R"(", "timeoutSeconds": 5}},
                        {"type": "MoreGame", "fields": {"maxImagePixels": 100}}]}]})"));
     engine.frame(1.0 / 60.0);  // the first frame starts the fetch
@@ -113,6 +114,17 @@ TEST_F(CrossPromotionTest, ThreePicturesFillTheirPlacesAsTheirDownloadsFinish) {
     EXPECT_EQ(MoreGame::moreGameImage[i]->width, i + 2);
     EXPECT_EQ(MoreGame::moreGameImage[i]->rgba.size(), static_cast<size_t>((i + 2) * (i + 2) * 4));
   }
+}
+
+TEST_F(CrossPromotionTest, TheDownloadWaitsForAFetchStillUnderWayAfterTheEightSeconds) {
+  ASSERT_NE(server.port(), 0);
+  load("https://s/a", "a.png", "/slow/2/table.json");
+  while (engine.time().gameTime < 9.0) engine.frame(0.5);  // far quicker than the server
+  ASSERT_EQ(connector().fetchState(), rh::CloudDataConnector::FetchState::Fetching);
+  EXPECT_FALSE(log->containsSubstring("ImageURL:"));
+  ASSERT_TRUE(pumpUntil([] { return filled(0); }));
+  EXPECT_TRUE(log->contains("ImageURL:a.png"));
+  EXPECT_EQ(MoreGame::MoreGameLinks, (std::vector<std::string>{"https://s/a"}));
 }
 
 TEST_F(CrossPromotionTest, BadEntriesStayEmptyWithALogLineAndTheOthersStillArrive) {

@@ -33,23 +33,23 @@ class QuitScreenRunTest : public ::testing::Test {
   std::string dir;
 };
 
-// The intro is dismissed; the exit button is pressed at 60 s of game time, the card at 61 s
-// and the dialog's yes button, which ends the game, at 62 s. The pictures load in the
-// background in real time: the 1560 frames between the download at 8 s and the exit button
-// take a second or more however fast the machine is, some thirty times what three small
-// pictures need. The strip of cards lies under the dialog's panel, centred 115 px above the
+// The intro is dismissed; the exit button is pressed at 120 s of game time, the card at 121 s
+// and the dialog's yes button, which ends the game, at 122 s. The table and the pictures load
+// in the background in real time: the 3360 frames between the download at 8 s and the exit
+// button take a few seconds however fast the machine is, far more than three small pictures
+// need. The strip of cards lies under the dialog's panel, centred 115 px above the
 // bottom of a 1280 x 720 screen.
 constexpr const char* kInput =
     R"({"frame": 5, "click": "IntroCanvas/Intro/PlayButton"}
-{"gameTime": 60, "click": "MenuCanvas/MainMenuPanel/Footer/ExitButton"}
-{"gameTime": 61, "pointer": [640, 115], "state": "down"}
-{"gameTime": 61.1, "pointer": [640, 115], "state": "up"}
-{"gameTime": 62, "click": "DialogCanvas/QuitDialog/Panel/YesButton"}
+{"gameTime": 120, "click": "MenuCanvas/MainMenuPanel/Footer/ExitButton"}
+{"gameTime": 121, "pointer": [640, 115], "state": "down"}
+{"gameTime": 121.1, "pointer": [640, 115], "state": "up"}
+{"gameTime": 122, "click": "DialogCanvas/QuitDialog/Panel/YesButton"}
 )";
 
 TEST_F(QuitScreenRunTest, TheQuitDialogShowsACardWithItsDownloadedPictureAndLink) {
   ASSERT_FALSE(dir.empty());
-  const std::string log = run(kInput, 2400);
+  const std::string log = run(kInput, 4800);
   EXPECT_TRUE(has(log, "CloudData: the record of com.kestrane.razehold from file://")) << log;
   EXPECT_TRUE(has(log,
                   "/cloud/remote_table.json stored MoreGamesLinks, MoreGameImageLink, "
@@ -65,7 +65,7 @@ TEST_F(QuitScreenRunTest, TheQuitDialogShowsACardWithItsDownloadedPictureAndLink
                   "Browser: not opened (no screen in this run): "
                   "https://apps.example.com/store/apps/details?id=com.kestrane."))
       << "the card opens the link of the table, not its scene's fallback";
-  EXPECT_FALSE(has(log, "Headless run ended after 2400 frames")) << "the yes button ends the game";
+  EXPECT_FALSE(has(log, "Headless run ended after 4800 frames")) << "the yes button ends the game";
 }
 
 }  // namespace
