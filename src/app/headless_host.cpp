@@ -14,6 +14,7 @@
 #include "platform/browser/browser.h"
 #include "platform/cloud/cloud_data_connector.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_start_hooks.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input_script.h"
 #include "platform/log/log.h"
@@ -120,6 +121,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
   CloudDataConnector::setDefaultDataDir(dataDir);
   CloudDataConnector::setDefaultTableAddress(options.cloudTable);
   if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);
+  runEngineStartHooks(*engine);
 
   if (options.inputFile) {
     std::string error;

@@ -30,12 +30,15 @@
 #include "level/ui_controller.h"
 #include "platform/engine/component_type.h"
 #include "platform/engine/engine_setup.h"
+#include "platform/engine/engine_start_hooks.h"
 #include "player/register.h"
 #include "state/reward_handlers.h"
 #include "ui/free_cash.h"
 #include "ui/generic_popup.h"
+#include "ui/modal_dialog.h"
 #include "ui/more_game.h"
 #include "ui/pause_key.h"
+#include "ui/player_settings.h"
 #include "ui/popup.h"
 #include "ui/popup_exit.h"
 #include "ui/quit_game_manager.h"
@@ -75,6 +78,8 @@ namespace rh {
 // Every game component type is named here so scene files can use it. The layers' reports that
 // run upwards (props to the level, rewards to the screens) are connected here too.
 void registerGameComponents() {
+  // The player's saved settings (language, ...) take effect before the first scene.
+  setEngineStartHook("player settings", game::PlayerSettings::applyAll);
   game::registerPlayerComponents();
   ComponentRegistry::add<game::AdsManager>("AdsManager");
   ComponentRegistry::add<game::DelayAdsDisplayer>("DelayAdsDisplayer");
@@ -89,6 +94,7 @@ void registerGameComponents() {
   ComponentRegistry::add<game::MoreGame>("MoreGame");
   ComponentRegistry::add<game::UpDateGame>("UpDateGame");
   ComponentRegistry::add<game::QuitGame_Manager>("QuitGame_Manager");
+  ComponentRegistry::add<game::ModalDialog>("ModalDialog");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");

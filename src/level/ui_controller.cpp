@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "ui/modal_dialog.h"
 
 namespace game {
 namespace {
@@ -196,6 +197,10 @@ void UIController::onFirstFrame() {
 }
 
 void UIController::onFrame() {
+  // A level runs under the HUD: waiting dialogs (notices, the rating prompt) keep off it.
+  rh::Engine& e = engine();
+  ModalDialogs::of(e).setInPlay(levelEnd_ == LevelEnd::None && e.timeScale() > 0.0f &&
+                                !LevelsController::isGameOver);
   const LevelsController* controller = levelController();
   if (!controller) return;
   // After the last wave the controller's wave index has run one past the end.

@@ -33,6 +33,9 @@ rh::Sequence UIController::failCutscene() {
   if (rh::SceneObject* scene = failScene.get()) scene->setActive(true);
 
   co_await rh::wait(kFailSceneSeconds);
+  // The red overlay has told its story: it draws above the HUD, so it must not stay over the
+  // game-over buttons.
+  if (rh::SceneObject* scene = failScene.get()) scene->setActive(false);
   if (rh::SceneObject* dialog = gameOverDialog.get()) dialog->setActive(true);
   logLevelFailed();
 }

@@ -86,6 +86,7 @@ TEST_F(ContinueOfferTest, LeftAloneTheCountdownShowsNineToZeroThenTheFailCutscen
   EXPECT_FALSE(isOn("GameOverDialog"));
   advance(0.25);
   EXPECT_TRUE(isOn("GameOverDialog"));
+  EXPECT_FALSE(isOn("FailScene"));  // the red overlay does not cover the game-over buttons
   EXPECT_EQ(eventCount("LevelFail_00"), 1);
   EXPECT_EQ(engine.timeScale(), 1.0f);  // the cut-scene leaves the time scale alone
 

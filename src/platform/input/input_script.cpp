@@ -91,17 +91,17 @@ bool allowedField(Event::Action a, const std::string& key) {
       return key == "click";
     case Event::Action::Pointer:
       return key == "pointer" || key == "state" || key == "id";
+    case Event::Action::Read:
+      return key == "read";
   }
   return false;
 }
 
 void readWhat(const Json& j, Event& e) {
   static constexpr std::pair<const char*, Event::Action> kActions[] = {
-      {"button", Event::Action::Button},
-      {"axis", Event::Action::Axis},
-      {"key", Event::Action::Key},
-      {"click", Event::Action::Click},
-      {"pointer", Event::Action::Pointer}};
+      {"button", Event::Action::Button},   {"axis", Event::Action::Axis},
+      {"key", Event::Action::Key},         {"click", Event::Action::Click},
+      {"pointer", Event::Action::Pointer}, {"read", Event::Action::Read}};
   int actions = 0;
   for (const auto& [key, action] : kActions) {
     if (j.contains(key)) {
@@ -111,7 +111,8 @@ void readWhat(const Json& j, Event& e) {
   }
   if (actions != 1) {
     throw LineError(
-        "needs exactly one of \"button\", \"axis\", \"key\", \"click\" or \"pointer\" to say what");
+        "needs exactly one of \"button\", \"axis\", \"key\", \"click\", \"pointer\" or \"read\" "
+        "to say what");
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!allowedField(e.action, it.key())) {
@@ -140,6 +141,9 @@ void readWhat(const Json& j, Event& e) {
     }
     case Event::Action::Click:
       e.name = stringMember(j, "click");
+      break;
+    case Event::Action::Read:
+      e.name = stringMember(j, "read");
       break;
     case Event::Action::Pointer: {
       const Json& p = member(j, "pointer");

@@ -6,6 +6,7 @@
 //   {"gameTime": 4, "axis": "Horizontal", "value": 1}
 //   {"at": 2.0, "key": "Return", "state": "up"}
 //   {"at": 3, "pointer": [640, 360], "state": "down", "id": 0}
+//   {"frame": 90, "read": "HUD/ItemsList"}
 //
 // When: exactly one of "at" (real seconds since start), "gameTime" (engine game time, which
 // stands still at time scale 0) or "frame" (frame count; the first frame is frame 1, and 0 also
@@ -15,7 +16,9 @@
 //
 // What: exactly one of "button" (+ "state": "down" | "up"), "axis" (+ "value"), "key" (a key
 // name, + "state"), "click" (the path of a UI object, pressed in its centre) or "pointer"
-// ([x, y] screen pixels from the bottom-left, + "state": "down" | "move" | "up", optional "id").
+// ([x, y] screen pixels from the bottom-left, + "state": "down" | "move" | "up", optional "id")
+// or "read" (the path of a UI object: every live text under it is logged as players see it,
+// one "Shown text <path>: <text>" line each, in hierarchy order).
 //
 // Blank lines and lines starting with '#' are skipped. Anything else that is wrong (bad JSON,
 // unknown fields, missing or mistyped values, unknown keys) fails the whole load with one
@@ -36,7 +39,7 @@ class Engine;
 
 struct InputScriptEvent {
   enum class Clock { RealTime, GameTime, Frame };
-  enum class Action { Button, Axis, Key, Click, Pointer };
+  enum class Action { Button, Axis, Key, Click, Pointer, Read };
   enum class Phase { Down, Move, Up };
 
   int line = 0;
@@ -44,7 +47,7 @@ struct InputScriptEvent {
   double time = 0.0;   // RealTime and GameTime
   uint64_t frame = 0;  // Frame
   Action action = Action::Button;
-  std::string name;  // button, axis, or path to click
+  std::string name;  // button, axis, or path to click or read
   KeyCode key = KeyCode::None;
   Phase phase = Phase::Down;
   float value = 0.0f;

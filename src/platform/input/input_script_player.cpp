@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
 #include "platform/ui/ui_scripting.h"
 
@@ -24,6 +26,16 @@ bool isDue(const InputScriptEvent& e, const TimeInfo& t) {
       return t.frameCount >= e.frame;
   }
   return false;
+}
+
+// Every live text under `object`, as players see it.
+void logShownTexts(const SceneObject& object) {
+  std::vector<Text*> texts;
+  object.getComponentsInChildren(texts);
+  for (const Text* text : texts) {
+    if (!text->isActiveAndEnabled()) continue;
+    Log::info("Shown text " + text->object().path() + ": " + text->shownText());
+  }
 }
 
 }  // namespace
@@ -87,6 +99,14 @@ void InputScriptPlayer::apply(Engine& engine, VirtualInput& input, const InputSc
       } else {
         Log::warning("Input script \"" + script_.label() + "\" line " + std::to_string(e.line) +
                      ": no active object \"" + e.name + "\" to click");
+      }
+      break;
+    case Action::Read:
+      if (SceneObject* target = findUiByPath(engine, e.name)) {
+        logShownTexts(*target);
+      } else {
+        Log::warning("Input script \"" + script_.label() + "\" line " + std::to_string(e.line) +
+                     ": no active object \"" + e.name + "\" to read");
       }
       break;
     case Action::Pointer: {

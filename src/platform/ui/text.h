@@ -1,8 +1,12 @@
 #pragma once
 // A text label: a UTF-8 string drawn in the element's rect with a font, size, colour and
 // alignment. Layout of the glyphs is the renderer's job.
+//
+// `text` is what the game writes, reads and compares; players see it through the engine's
+// string table (shownText), looked up again only when `text` or the language changes.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,8 +47,15 @@ class Text : public UiGraphic {
     f.field("fontName", &Text::fontName);
   }
 
-  // The text's code points, appended to `out` (see decodeUtf8 for broken input).
+  // What players read: `text` in the current language.
+  const std::string& shownText() const;
+  // The shown text's code points, appended to `out` (see decodeUtf8 for broken input).
   void codePoints(std::vector<char32_t>& out) const;
+
+ private:
+  mutable std::string shownFor_;  // the `text` that shown_ was looked up for
+  mutable std::string shown_;
+  mutable uint32_t shownGeneration_ = 0;  // of the string table; 0: never looked up
 };
 
 }  // namespace rh

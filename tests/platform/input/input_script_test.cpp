@@ -12,6 +12,8 @@
 #include "platform/input/virtual_input.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/string_table.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_test_scene.h"
 
 namespace rh {
@@ -256,6 +258,34 @@ TEST_F(ScriptTiming, ClicksUiObjectsByPathAndWarnsAboutMissingOnes) {
   EXPECT_TRUE(button->isPressed());
   engine.frame(0.01);
   EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace rh
+
+namespace rh {
+namespace {
+
+TEST_F(ScriptTiming, ReadLogsTheLiveTextsUnderAnObjectAsPlayersSeeThem) {
+  StringTable& table = StringTable::of(engine);
+  table.addEntry("t1", "瓶", "BOTTLE");
+  ASSERT_TRUE(table.setLanguage("t1"));
+  SceneObject& canvas = test::addCanvas(engine);
+  SceneObject& dialog = test::addPanel(engine, canvas, "Dialog", {0, 0}, {400, 300});
+  test::addPanel(engine, dialog, "Name", {0, 0}, {100, 20}).addComponent<Text>()->text = "瓶";
+  test::addPanel(engine, dialog, "Hidden", {0, 0}, {100, 20}).addComponent<Text>()->text = "X";
+  dialog.transform().find("Hidden")->object().setActive(false);
+  test::addPanel(engine, dialog, "Count", {0, 0}, {100, 20}).addComponent<Text>()->text = "3";
+  play(R"({"frame": 2, "read": "Canvas/Dialog"})"
+       "\n"
+       R"({"frame": 2, "read": "Canvas/Nothing"})");
+  ScopedLogCapture log;
+  engine.runFrames(3, 0.01);
+  EXPECT_TRUE(log->contains("Shown text Canvas/Dialog/Name: BOTTLE"));
+  EXPECT_TRUE(log->contains("Shown text Canvas/Dialog/Count: 3"));
+  EXPECT_FALSE(log->containsSubstring("Canvas/Dialog/Hidden"));
+  EXPECT_TRUE(log->contains(
+      "Input script \"test.jsonl\" line 2: no active object \"Canvas/Nothing\" to read"));
 }
 
 }  // namespace
