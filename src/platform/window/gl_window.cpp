@@ -164,6 +164,10 @@ void GlWindow::setFullscreen(bool on) {
 
 void GlWindow::swap() {
   SDL_GL_SwapWindow(window_);
+  // A swap on the offscreen driver's pixel buffer waits for nothing: with no display to pace
+  // the frames, the driver queues the commands of every frame drawn so far and memory grows
+  // by megabytes a frame. Waiting for each frame keeps one frame's commands in flight.
+  if (offscreen_) glFinish();
 }
 
 }  // namespace rh

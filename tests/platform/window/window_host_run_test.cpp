@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -84,6 +85,33 @@ TEST_F(WindowHostRun, ScreenshotFailuresExitWithAReason) {
   EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
   const RunResult badScene = run("--headless --scene Nowhere --screenshot " + dir_ + "/a.png");
   EXPECT_EQ(badScene.exitCode, 1) << badScene.output;
+}
+
+// The largest resident size of any process this test has run so far, in MB.
+long peakChildMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// The offscreen driver's swap does not wait for the frame; once it queued every frame's
+// commands, memory grew by megabytes a frame. A long run must stay about as small as a short
+// one. The real menu scene draws enough to show it within a few hundred frames.
+TEST(OffscreenMemory, StaysFlatHoweverLongTheRun) {
+  const std::string dir = testing_support::makeTempDirectory("razehold-offscreen");
+  ASSERT_FALSE(dir.empty());
+  auto runFor = [&](int frames) {
+    const RunResult r = testing_support::runGame(
+        "--headless --scene Main --seed 1 --width 320 --height 180 --data-dir " + dir +
+        " --screenshot " + dir + "/shot.png --at-frame " + std::to_string(frames));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return peakChildMegabytes();
+  };
+  const long shortRun = runFor(60);
+  const long longRun = runFor(1500);
+  EXPECT_LT(longRun - shortRun, 32) << "peak " << shortRun << " MB after 60 frames, " << longRun
+                                    << " MB after 1500";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
