@@ -1,0 +1,30 @@
+// Scene files: any text handed to the scene loader builds a scene or is refused with a line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/demo_components.h"
+#include "game_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/log/log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    rh::Log::setEnabled(false);
+    rh::registerDemoComponents();
+    rh::registerGameComponents();
+    return true;
+  }();
+  (void)registered;
+  rh::Engine engine;
+  rh::SceneLoader loader(engine);
+  std::vector<rh::SceneObject*> roots;
+  if (loader.buildSceneText("fuzz", std::string(reinterpret_cast<const char*>(data), size),
+                            roots)) {
+    for (rh::SceneObject* root : roots) engine.discardDetached(*root);
+  }
+  return 0;
+}
