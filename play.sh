@@ -7,10 +7,18 @@ bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target razehold
+display=no
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${SDL_VIDEODRIVER:-}" ]; then
+  display=yes
+fi
 if [ $# -gt 0 ]; then
+  # Without a display the game refuses to open a window; run it headless instead.
+  if [ "$display" = no ] && [[ " $* " != *" --headless "* ]]; then
+    set -- --headless "$@"
+  fi
   exec ./build/release/razehold "$@"
 fi
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if [ "$display" = yes ]; then
   exec ./build/release/razehold
 fi
 echo "No display: running headless and writing screenshots to build/screenshots/"

@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
     std::printf("razehold %s\n", RAZEHOLD_VERSION);
     return 0;
   }
+  if (!options.headless && !rh::displayAvailable()) {
+    std::fprintf(stderr,
+                 "razehold: no display to open a window on; add --headless to run without one\n");
+    return 2;
+  }
   // A window, or the offscreen renderer for headless screenshots and benchmarks; a plain
   // headless run draws nothing at all.
   if (options.draws()) {

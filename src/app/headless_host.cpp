@@ -1,9 +1,12 @@
 #include "app/headless_host.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/demo_components.h"
 #include "app/engine_services.h"
@@ -56,19 +59,32 @@ bool loadBuildList(Engine& engine) {
 
 namespace {
 
-// Resolves --scene: a build index when it is all digits, else a name in the build list.
+// "0 Boot, 1 Main, ...": what --scene accepts, for its error lines.
+std::string sceneChoices(const Engine& engine) {
+  std::string out;
+  const std::vector<std::string>& names = engine.buildList();
+  for (size_t i = 0; i < names.size(); ++i) {
+    out += (i ? ", " : "") + std::to_string(i) + " " + names[i];
+  }
+  return out.empty() ? "none" : out;
+}
+
+// Resolves --scene: a build index when it is all digits, else a name in the build list. The
+// options parser has already refused indices beyond int.
 bool startScene(Engine& engine, const std::string& scene) {
   std::string name;
   if (scene.empty() || scene.find_first_not_of("0123456789") == std::string::npos) {
     const int index = scene.empty() ? 0 : std::atoi(scene.c_str());
     if (index < 0 || index >= static_cast<int>(engine.buildList().size())) {
-      Log::error("No scene with build index " + (scene.empty() ? std::string("0") : scene));
+      Log::error("No scene with build index " + (scene.empty() ? std::string("0") : scene) +
+                 "; the scenes are: " + sceneChoices(engine));
       return false;
     }
     name = engine.buildList()[index];
   } else {
     if (engine.buildIndexOf(scene) < 0) {
-      Log::error("Scene \"" + scene + "\" is not in the build list");
+      Log::error("Scene \"" + scene +
+                 "\" is not in the build list; the scenes are: " + sceneChoices(engine));
       return false;
     }
     name = scene;
@@ -77,13 +93,58 @@ bool startScene(Engine& engine, const std::string& scene) {
   return engine.loadSceneNow(name);
 }
 
+// The whole log of a run goes to razehold.log in the data directory unless --log names a file;
+// the run before is kept as razehold.log.1.
+void openDefaultLog(const std::optional<std::string>& dataDir) {
+  if (!dataDir) return;
+  const std::string path = *dataDir + "/razehold.log";
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > 0 && !ec) {
+    std::filesystem::rename(path, path + ".1", ec);
+  }
+  auto file = std::make_shared<FileSink>(path);
+  if (!file->isOpen()) {
+    Log::warning("Log: cannot write " + path + "; the log goes to the terminal only");
+    return;
+  }
+  Log::addSink(file);
+}
+
+// SIGINT and SIGTERM end a headless run between frames, so it saves and logs its end as a
+// closed window does, instead of dying mid-frame.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    previousInt_ = std::signal(SIGINT, noteStopSignal);
+    previousTerm_ = std::signal(SIGTERM, noteStopSignal);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  int received() const { return stopSignal; }
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
+
 }  // namespace
 
 StartedGame startGame(const HostOptions& options, const std::function<void()>& registerGame,
                       const std::function<void(Engine&)>& prepare,
                       const AutoplayInstaller& installAutoplay) {
   StartedGame game;
-  Log::addSink(std::make_shared<TerminalSink>());
+  if (options.terminalLevel) Log::addSink(std::make_shared<TerminalSink>(*options.terminalLevel));
   if (options.logFile) {
     auto file = std::make_shared<FileSink>(*options.logFile);
     if (!file->isOpen()) {
@@ -117,6 +178,7 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
     game.exitCode = 2;
     return game;
   }
+  if (!options.logFile) openDefaultLog(dataDir);
   Analytics::of(*engine).openIn(dataDir);
   CloudDataConnector::setDefaultDataDir(dataDir);
   CloudDataConnector::setDefaultTableAddress(options.cloudTable);
@@ -164,10 +226,15 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
   if (!game.engine) return game.exitCode;
   Engine& engine = *game.engine;
 
+  StopSignals signals;
   int64_t frames = 0;
-  while (!engine.quitRequested() && (!options.frames || frames < *options.frames)) {
+  while (!engine.quitRequested() && !signals.received() &&
+         (!options.frames || frames < *options.frames)) {
     engine.frame(options.dt);
     ++frames;
+  }
+  if (const int signal = signals.received()) {
+    Log::info(std::string("Headless run stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   }
   engine.store().save();
   Log::info("Headless run ended after " + std::to_string(frames) + " frames");

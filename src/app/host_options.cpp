@@ -26,17 +26,34 @@ bool parseDouble(const std::string& text, double& out) {
 
 }  // namespace
 
+bool displayAvailable() {
+#if defined(__linux__)
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+#else
+  return true;  // desktops elsewhere always have a screen
+#endif
+}
+
 std::string hostUsage() {
   return "Usage: razehold [options]\n"
          "  --headless          run without a window\n"
-         "  --data-dir DIR      where the saved game lives (default: $XDG_DATA_HOME/razehold)\n"
+         "  --data-dir DIR      where the saved game lives (default: $RAZEHOLD_DATA_DIR, else\n"
+         "                      $XDG_DATA_HOME/razehold or ~/.local/share/razehold)\n"
          "  --cloud-table ADDR  the remote table of cross-promotion and version data (http,\n"
          "                      https; default: the table shipped in the assets folder)\n"
          "  --scene NAME|INDEX  scene to start with (default: build index 0)\n"
          "  --frames N          stop after N frames\n"
          "  --dt SECONDS        fixed frame time of a headless run (default: 1/60)\n"
          "  --seed N            seed of the random numbers\n"
-         "  --log FILE          also write the log to FILE\n"
+         "  --log FILE          write the whole log to FILE (default: razehold.log in the\n"
+         "                      data directory, the run before kept as razehold.log.1)\n"
+         "  --log-level LEVEL   the least level shown on the terminal: info, warning\n"
+         "                      (default), error or none\n"
+         "  -q, --quiet         show only errors on the terminal (--log-level error)\n"
          "  --input FILE        play a JSON-lines script of timed input\n"
          "  --ads SETTINGS      local ad network, e.g. fill=0.5,latency=2,viewer=watch|close|fail\n"
          "  --autoplay          a bot plays the game like a player: menus, levels, open world\n"
@@ -51,7 +68,13 @@ std::string hostUsage() {
          "  --benchmark         time each frame (vsync off) and print the median frame time;\n"
          "                      runs --frames frames (default 600) even if the game quits\n"
          "  --help              show this text\n"
-         "  --version           show the version\n";
+         "  --version           show the version\n"
+         "Environment:\n"
+         "  RAZEHOLD_DATA_DIR   the data directory when --data-dir is not given\n"
+         "  RAZEHOLD_ASSETS_DIR where scenes and templates are read from (default: the\n"
+         "                      assets folder of the source tree)\n"
+         "Without a display (no DISPLAY or WAYLAND_DISPLAY, no SDL_VIDEODRIVER), only\n"
+         "--headless runs.\n";
 }
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
@@ -86,6 +109,11 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--scene needs a scene name or build index", result;
+      // All digits is a build index; one that does not fit an int would wrap to another scene.
+      int index = 0;
+      if (v.find_first_not_of("0123456789") == std::string::npos && !parseInteger(v, index)) {
+        return result.error = "--scene: build index " + v + " is out of range", result;
+      }
       o.scene = v;
     } else if (a == "--frames") {
       if (!value(v)) return result;
@@ -111,6 +139,18 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--log needs a file name", result;
       o.logFile = v;
+    } else if (a == "--log-level") {
+      if (!value(v)) return result;
+      if (v == "none") {
+        o.terminalLevel.reset();
+      } else if (const std::optional<LogLevel> level = logLevelFromName(v)) {
+        o.terminalLevel = level;
+      } else {
+        return result.error = "--log-level needs info, warning, error or none, not \"" + v + "\"",
+               result;
+      }
+    } else if (a == "-q" || a == "--quiet") {
+      o.terminalLevel = LogLevel::Error;
     } else if (a == "--input") {
       if (!value(v)) return result;
       if (v.empty()) return result.error = "--input needs a file name", result;

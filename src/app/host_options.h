@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/adsdk/ad_network_settings.h"
+#include "platform/log/log.h"
 
 namespace rh {
 
@@ -20,7 +21,9 @@ struct HostOptions {
   std::optional<int64_t> frames;          // stop after this many frames; otherwise run until quit
   double dt = 1.0 / 60.0;                 // fixed frame time for headless runs
   std::optional<uint64_t> seed;
-  std::optional<std::string> logFile;
+  std::optional<std::string> logFile;  // the whole log; default: razehold.log in the data dir
+  // The least level shown on the terminal (--log-level, -q); nullopt shows none.
+  std::optional<LogLevel> terminalLevel = LogLevel::Warning;
   std::optional<std::string> inputFile;
   std::optional<AdNetworkSettings> ads;  // how the local ad network behaves (--ads)
   bool autoplay = false;                 // the game's bot plays (--autoplay)
@@ -43,6 +46,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& args);
+
+// Whether a window can be shown: a display server is named ($DISPLAY or $WAYLAND_DISPLAY), or
+// $SDL_VIDEODRIVER picks a video driver on purpose. Without one, SDL would fall back to its
+// offscreen driver and the "window" would run unseen and never end.
+bool displayAvailable();
 std::string hostUsage();
 
 }  // namespace rh

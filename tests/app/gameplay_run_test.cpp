@@ -66,7 +66,7 @@ class GameplayHeadlessRun : public ::testing::Test {
     const std::string script = dir_ + "/taps.jsonl";
     std::ofstream(script) << taps;
     const std::string logFile = dir_ + "/run.log";
-    const RunResult r = run("--headless --scene Gameplay --seed 5 --frames " +
+    const RunResult r = run("--headless --log-level info --scene Gameplay --seed 5 --frames " +
                             std::to_string(frames) + " --dt " + std::to_string(dt) +
                             " --data-dir " + dir_ + " --log " + logFile + " --input " + script);
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -1,8 +1,10 @@
 #pragma once
 // Runs the real razehold executable, as a player or CI would, and collects what it printed.
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -31,6 +33,26 @@ inline RunResult runGame(const std::string& args, const std::string& environment
   const int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The game started in the background with its output going to `outputFile`; -1 when it could
+// not be started. Finish it with stopGame.
+inline pid_t startGame(const std::string& args, const std::string& outputFile) {
+  const std::string command = "exec " + gameBinary() + " " + args + " > " + outputFile + " 2>&1";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Sends `signal` (none when 0) and waits: the exit code, or 128 + the signal that ended it.
+inline int stopGame(pid_t pid, int signal) {
+  if (signal) kill(pid, signal);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A new, empty directory under /tmp; "" when none could be made.

@@ -1,6 +1,8 @@
 #include "platform/engine/fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/engine/component.h"
 #include "platform/engine/component_type.h"
@@ -52,6 +54,51 @@ std::string jsonTypeName(const Json& j) {
   }
 }
 
+long long loadInteger(const Json& j, long long min, unsigned long long max) {
+  auto outOfRange = [&] {
+    return FieldError("integer " + j.dump() + " out of range (" + std::to_string(min) + " to " +
+                      std::to_string(max) + ")");
+  };
+  if (j.is_number_unsigned()) {
+    const uint64_t x = j.get<uint64_t>();
+    if (x > max) throw outOfRange();
+    return static_cast<long long>(x);
+  }
+  if (j.is_number_integer()) {
+    const int64_t x = j.get<int64_t>();
+    if (x < min || (x > 0 && static_cast<unsigned long long>(x) > max)) throw outOfRange();
+    return x;
+  }
+  if (j.is_number_float()) {
+    // Written with a fraction or an exponent: whole and within range, checked in double before
+    // any conversion (a conversion of an out-of-range double is itself undefined).
+    const double x = j.get<double>();
+    if (!std::isfinite(x) || x != std::floor(x)) {
+      throw FieldError("expected an integer, found " + j.dump());
+    }
+    if (x < static_cast<double>(min) || x > static_cast<double>(max) ||
+        x >= 9223372036854775808.0) {
+      throw outOfRange();
+    }
+    return static_cast<long long>(x);
+  }
+  throw FieldError("expected an integer, found " + jsonTypeName(j));
+}
+
+bool fitsFloat(double x) {
+  return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+double loadReal(const Json& j, bool asFloat) {
+  if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
+  const double x = j.get<double>();
+  if (asFloat ? !fitsFloat(x) : !std::isfinite(x)) {
+    throw FieldError("number " + j.dump() + " is beyond the range of a " +
+                     (asFloat ? "float" : "double"));
+  }
+  return x;
+}
+
 namespace {
 bool parseHexColour(const std::string& s, float* out, int count) {
   if (s.size() != 7 && s.size() != 9) return false;
@@ -82,7 +129,7 @@ void loadFloats(float* out, int count, const Json& j, bool allowHexColour) {
   }
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) throw FieldError("expected numbers in the array");
-    out[i] = static_cast<float>(j[i].get<double>());
+    out[i] = static_cast<float>(loadReal(j[i], true));
   }
   if (shortColour) out[3] = 1.0f;
 }

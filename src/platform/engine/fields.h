@@ -150,33 +150,29 @@ struct FieldCodec<bool> {
   static void copy(bool& d, bool s, const CloneContext&) { d = s; }
 };
 
+// Whole numbers of a field's type: the stored value is checked against the type's range before
+// any narrowing (a wrapped 3e9 would load as -2147483648 without a word).
+long long loadInteger(const Json& j, long long min, unsigned long long max);
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+  static_assert(sizeof(V) <= sizeof(long long));
   static void load(V& v, const Json& j, LoadContext&) {
-    if (j.is_number_integer()) {
-      const long long x = j.get<long long>();
-      if (x < static_cast<long long>(std::numeric_limits<V>::min()) ||
-          (x > 0 && static_cast<unsigned long long>(x) >
-                        static_cast<unsigned long long>(std::numeric_limits<V>::max()))) {
-        throw FieldError("integer " + std::to_string(x) + " out of range");
-      }
-      v = static_cast<V>(x);
-    } else if (j.is_number_float() &&
-               j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      v = static_cast<V>(j.get<double>());
-    } else {
-      throw FieldError("expected an integer, found " + jsonTypeName(j));
-    }
+    v = static_cast<V>(loadInteger(j, static_cast<long long>(std::numeric_limits<V>::min()),
+                                   static_cast<unsigned long long>(std::numeric_limits<V>::max())));
   }
   static Json save(V v) { return v; }
   static void copy(V& d, V s, const CloneContext&) { d = s; }
 };
 
+// Whether a double survives the trip to float: finite and within float's range.
+bool fitsFloat(double x);
+double loadReal(const Json& j, bool asFloat);
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static void load(V& v, const Json& j, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-    v = static_cast<V>(j.get<double>());
+    v = static_cast<V>(loadReal(j, std::is_same_v<V, float>));
   }
   static Json save(V v) { return v; }
   static void copy(V& d, V s, const CloneContext&) { d = s; }

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/engine/component_type.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fields_json.h"
 #include "platform/log/log.h"
 
 namespace rh {
@@ -35,6 +37,34 @@ struct PendingFields {
   const Json* fields;
   Scope* scope;
   std::string where;  // "object 'A/B': component 'T'"
+};
+
+// Template files being built, outermost first: through uses in files and through fields that
+// name a template. Finding a file on it again is a cycle, which would build forever.
+struct TemplateLink {
+  const Engine* engine;
+  std::string file;  // the full path, which tells two spellings of one template apart
+  std::string name;  // as the files name it
+};
+thread_local std::vector<TemplateLink> templatesInProgress;
+
+class TemplateChainEntry {
+ public:
+  // Throws BuildError naming the whole chain when `file` is already being built.
+  TemplateChainEntry(const Engine& engine, std::string file, const std::string& name) {
+    std::string chain;
+    bool cycle = false;
+    for (const TemplateLink& link : templatesInProgress) {
+      if (link.engine != &engine) continue;
+      if (link.file == file) cycle = true;
+      if (cycle) chain += "\"" + link.name + "\" -> ";
+    }
+    if (cycle) throw BuildError("template cycle: " + chain + "\"" + name + "\"");
+    templatesInProgress.push_back({&engine, std::move(file), name});
+  }
+  ~TemplateChainEntry() { templatesInProgress.pop_back(); }
+  TemplateChainEntry(const TemplateChainEntry&) = delete;
+  TemplateChainEntry& operator=(const TemplateChainEntry&) = delete;
 };
 
 }  // namespace
@@ -123,7 +153,12 @@ struct SceneLoader::Impl {
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
       if (!j[i].is_number()) throw BuildError(std::string("'") + key + "' must hold numbers");
-      v[i] = static_cast<float>(j[i].get<double>());
+      const double x = j[i].get<double>();
+      if (!fitsFloat(x)) {
+        throw BuildError(std::string("'") + key + "' holds " + j[i].dump() +
+                         ", beyond the range of a float");
+      }
+      v[i] = static_cast<float>(x);
     }
     return v;
   }
@@ -140,10 +175,12 @@ struct SceneLoader::Impl {
     }
     if (node.contains("layer")) {
       const Json& l = node["layer"];
-      if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
-        throw BuildError("'layer' must be an integer from 0 to 31");
-      }
-      o.setLayer(l.get<int>());
+      // Compared as the stored 64-bit value: a narrower read would wrap 4294967301 to 5.
+      const bool inRange = (l.is_number_unsigned() && l.get<uint64_t>() <= 31) ||
+                           (l.is_number_integer() && !l.is_number_unsigned() &&
+                            l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31);
+      if (!inRange) throw BuildError("'layer' must be an integer from 0 to 31, not " + l.dump());
+      o.setLayer(static_cast<int>(l.get<int64_t>()));
     }
     if (node.contains("active")) {
       if (!node["active"].is_boolean()) throw BuildError("'active' must be true or false");
@@ -246,6 +283,7 @@ struct SceneLoader::Impl {
     if (++templateDepth > 16) throw LocatedError(use + "templates nest too deeply");
     SceneObject* made = nullptr;
     try {
+      const TemplateChainEntry entry(engine, SceneLoader(engine).templatePath(path), path);
       made = &buildTemplateRoot(path, parent);
     } catch (const LocatedError&) {
       throw;
@@ -387,27 +425,7 @@ std::string SceneLoader::templatePath(const std::string& assetsDir, const std::s
 }
 
 bool SceneLoader::readJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  out = Json::parse(text.str(), nullptr, false);
-  if (out.is_discarded()) {
-    // Parse again with exceptions for a message with the position.
-    try {
-      Json reparsed = Json::parse(text.str());
-      (void)reparsed;
-    } catch (const Json::parse_error& e) {
-      error = path + ": not valid JSON: " + e.what();
-      return false;
-    }
-    error = path + ": not valid JSON";
-    return false;
-  }
-  return true;
+  return rh::readJsonFile(path, out, error);
 }
 
 bool SceneLoader::buildSceneFile(const std::string& sceneName, std::vector<SceneObject*>& roots) {
@@ -423,9 +441,10 @@ bool SceneLoader::buildSceneFile(const std::string& sceneName, std::vector<Scene
 
 bool SceneLoader::buildSceneText(const std::string& label, const std::string& text,
                                  std::vector<SceneObject*>& roots) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    lastError_ = "Scene \"" + label + "\" not loaded: " + label + ": not valid JSON";
+  Json doc;
+  std::string error;
+  if (!parseJsonText(text, doc, error)) {
+    lastError_ = "Scene \"" + label + "\" not loaded: " + label + ": not valid JSON at " + error;
     Log::error(lastError_);
     return false;
   }
@@ -561,6 +580,12 @@ bool TemplateReader::readSome(size_t bytes) {
 SceneObject* SceneLoader::buildTemplateFile(const std::string& path) {
   Impl& im = *impl_;
   try {
+    std::optional<TemplateChainEntry> entry;
+    try {
+      entry.emplace(im.engine, templatePath(path), path);
+    } catch (const BuildError& e) {
+      throw BuildError(templatePath(path) + ": " + e.what());
+    }
     SceneObject& root = im.buildTemplateRoot(path, nullptr);
     im.built.push_back(&root);
     im.applyPendingFields();

@@ -1,10 +1,13 @@
 #include "platform/input/input_script.h"
 
+#include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
+#include "platform/engine/fields.h"
+#include "platform/engine/fields_json.h"
 #include "platform/input/input_script_player.h"
 #include "platform/log/log.h"
 #include "platform/math/text.h"
@@ -12,7 +15,6 @@
 namespace rh {
 namespace {
 
-using Json = nlohmann::json;
 using Event = InputScriptEvent;
 
 constexpr int kMaxReportedErrors = 20;
@@ -127,8 +129,10 @@ void readWhat(const Json& j, Event& e) {
     case Event::Action::Axis: {
       e.name = stringMember(j, "axis");
       const Json& v = member(j, "value");
-      if (!v.is_number()) throw LineError("\"value\" must be a number");
-      e.value = v.get<float>();
+      if (!v.is_number() || !fitsFloat(v.get<double>())) {
+        throw LineError("\"value\" must be a number within the range of a float");
+      }
+      e.value = static_cast<float>(v.get<double>());
       break;
     }
     case Event::Action::Key: {
@@ -147,10 +151,11 @@ void readWhat(const Json& j, Event& e) {
       break;
     case Event::Action::Pointer: {
       const Json& p = member(j, "pointer");
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+          !fitsFloat(p[0].get<double>()) || !fitsFloat(p[1].get<double>())) {
         throw LineError("\"pointer\" must be [x, y] in screen pixels");
       }
-      e.position = {p[0].get<float>(), p[1].get<float>()};
+      e.position = {static_cast<float>(p[0].get<double>()), static_cast<float>(p[1].get<double>())};
       e.phase = readState(j, true);
       if (auto it = j.find("id"); it != j.end()) {
         if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 999) {
@@ -165,14 +170,12 @@ void readWhat(const Json& j, Event& e) {
 
 Event parseLine(std::string_view text, int line) {
   Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& ex) {
-    // The library's text starts with its own error code; keep just the explanation.
-    std::string what = ex.what();
-    const size_t colon = what.find(": ");
+  std::string error;
+  if (!parseJsonText(text, j, error)) {
+    // Each script line is parsed on its own, so its place is a column.
+    const size_t column = error.find("column ");
     throw LineError("not valid JSON (" +
-                    (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+                    (column == std::string::npos ? error : error.substr(column)) + ")");
   }
   if (!j.is_object()) throw LineError("each line must be one JSON object");
   Event e;
@@ -217,6 +220,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+  // A directory opens as a stream that reads nothing, which would pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "input script \"" + path + "\" is a directory, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "input script \"" + path + "\" cannot be opened";
@@ -224,6 +233,10 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    error = "input script \"" + path + "\" cannot be read";
+    return std::nullopt;
+  }
   return parse(text.str(), path, error);
 }
 

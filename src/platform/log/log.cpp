@@ -47,23 +47,67 @@ int CaptureSink::count(std::string_view text) const {
                                         [&](const Entry& e) { return e.text == text; }));
 }
 
-void TerminalSink::write(LogLevel level, std::string_view line) {
-  std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-  if (level == LogLevel::Info) {
-    std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
-  } else {
-    std::fprintf(out, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()),
-                 line.data());
+bool RepeatFolder::feed(LogLevel level, std::string_view line, std::optional<Closing>& closing) {
+  closing.reset();
+  if (any_ && level == level_ && line == last_) {
+    ++repeats_;
+    return false;
   }
+  closing = finish();
+  any_ = true;
+  level_ = level;
+  last_.assign(line);
+  return true;
+}
+
+std::optional<RepeatFolder::Closing> RepeatFolder::finish() {
+  if (repeats_ == 0) return std::nullopt;
+  Closing c{level_, "\u2026 repeated " + std::to_string(repeats_) +
+                        (repeats_ == 1 ? " more time" : " more times")};
+  repeats_ = 0;
+  return c;
+}
+
+std::optional<LogLevel> logLevelFromName(std::string_view name) {
+  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (name == logLevelName(l)) return l;
+  }
+  return std::nullopt;
+}
+
+TerminalSink::~TerminalSink() {
+  if (auto c = folder_.finish()) put(c->level, c->text);
+}
+
+void TerminalSink::write(LogLevel level, std::string_view line) {
+  if (level < minimum_) return;
+  std::optional<RepeatFolder::Closing> closing;
+  const bool show = folder_.feed(level, line, closing);
+  if (closing) put(closing->level, closing->text);
+  if (show) put(level, line);
+}
+
+void TerminalSink::put(LogLevel level, std::string_view line) {
+  std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()),
+               line.data());
 }
 
 FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
 
 FileSink::~FileSink() {
+  if (auto c = folder_.finish()) put(c->level, c->text);
   if (file_) std::fclose(file_);
 }
 
 void FileSink::write(LogLevel level, std::string_view line) {
+  if (!file_) return;
+  std::optional<RepeatFolder::Closing> closing;
+  const bool show = folder_.feed(level, line, closing);
+  if (closing) put(closing->level, closing->text);
+  if (show) put(level, line);
+}
+
+void FileSink::put(LogLevel level, std::string_view line) {
   if (!file_) return;
   std::fprintf(file_, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()),
                line.data());

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,25 @@ namespace rh {
 enum class LogLevel { Info, Warning, Error };
 
 const char* logLevelName(LogLevel level);
+
+// Folds a run of identical lines into the first one and a count, so that a line logged every
+// frame does not bury the rest: feed() says whether to write the line, and hands back the
+// "… repeated N more times" line that closes the run before a different line.
+class RepeatFolder {
+ public:
+  struct Closing {
+    LogLevel level;
+    std::string text;
+  };
+  bool feed(LogLevel level, std::string_view line, std::optional<Closing>& closing);
+  std::optional<Closing> finish();  // the count of a run still open
+
+ private:
+  LogLevel level_ = LogLevel::Info;
+  std::string last_;
+  bool any_ = false;
+  long long repeats_ = 0;
+};
 
 class LogSink {
  public:
@@ -38,13 +58,22 @@ class CaptureSink : public LogSink {
   std::vector<Entry> entries_;
 };
 
-// Writes to stderr (warnings and errors) and stdout (info).
+// Writes lines at `minimum` and above to stderr as "[level] text", folding repeats. Standard
+// output is left to what the program prints on purpose (help, benchmark results).
 class TerminalSink : public LogSink {
  public:
+  explicit TerminalSink(LogLevel minimum = LogLevel::Warning) : minimum_(minimum) {}
+  ~TerminalSink() override;
   void write(LogLevel level, std::string_view line) override;
+
+ private:
+  void put(LogLevel level, std::string_view line);
+  LogLevel minimum_;
+  RepeatFolder folder_;
 };
 
-// Appends to a file, flushing each line so a crash loses nothing already logged.
+// Appends every line to a file as "[level] text", folding repeats and flushing each line so a
+// crash loses nothing already logged.
 class FileSink : public LogSink {
  public:
   explicit FileSink(const std::string& path);
@@ -55,8 +84,13 @@ class FileSink : public LogSink {
   void write(LogLevel level, std::string_view line) override;
 
  private:
+  void put(LogLevel level, std::string_view line);
   std::FILE* file_ = nullptr;
+  RepeatFolder folder_;
 };
+
+// "info", "warning" or "error"; nullopt for any other name.
+std::optional<LogLevel> logLevelFromName(std::string_view name);
 
 class Log {
  public:

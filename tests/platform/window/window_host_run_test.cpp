@@ -53,7 +53,8 @@ class WindowHostRun : public ::testing::Test {
 TEST_F(WindowHostRun, AHeadlessScreenshotShowsTheScene) {
   const std::string png = dir_ + "/shot.png";
   const RunResult r =
-      run("--headless --scene Shot --width 200 --height 100 --screenshot " + png + " --at-frame 2");
+      run("--headless --log-level info --scene Shot --width 200 --height 100 --screenshot " + png +
+          " --at-frame 2");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Screenshot of frame 2"), std::string::npos) << r.output;
   int w = 0, h = 0, channels = 0;
@@ -109,8 +110,8 @@ TEST(OffscreenMemory, StaysFlatHoweverLongTheRun) {
   };
   const long shortRun = runFor(60);
   const long longRun = runFor(1500);
-  EXPECT_LT(longRun - shortRun, 32) << "peak " << shortRun << " MB after 60 frames, " << longRun
-                                    << " MB after 1500";
+  EXPECT_LT(longRun - shortRun, 32)
+      << "peak " << shortRun << " MB after 60 frames, " << longRun << " MB after 1500";
   std::filesystem::remove_all(dir);
 }
 
