@@ -222,11 +222,12 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
                 const AutoplayInstaller& installAutoplay) {
   // Nothing to show a browser on: links are logged, not opened.
   setBrowserOpener(logOnlyBrowserOpener);
+  // From the start on: a signal while the first scene loads ends the run after it.
+  StopSignals signals;
   StartedGame game = startGame(options, registerGame, {}, installAutoplay);
   if (!game.engine) return game.exitCode;
   Engine& engine = *game.engine;
 
-  StopSignals signals;
   int64_t frames = 0;
   while (!engine.quitRequested() && !signals.received() &&
          (!options.frames || frames < *options.frames)) {

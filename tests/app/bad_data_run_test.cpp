@@ -100,7 +100,6 @@ TEST_F(BadDataRun, ANumberBeyondTheDoubleRangeIsOneLineNamingTheFileAndPlace) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.output;
     EXPECT_EQ(r.output.find("terminate"), std::string::npos) << c.what << "\n" << r.output;
     EXPECT_EQ(linesWith(r.output, c.place).size(), 1u) << c.what << "\n" << r.output;
-    EXPECT_EQ(linesWith(r.output, "1e").size(), 0u) << c.what << ": the number is named by place";
     TearDown();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,11 +77,13 @@ TEST_F(TerminalLogRun, TheTerminalShowsTheChosenLevelsAndTheDataDirectoryKeepsTh
 
 TEST_F(TerminalLogRun, StandardOutputHoldsNoLogLines) {
   const std::string out = root_ + "/stdout.txt";
-  const RunResult r = testing_support::runGame(
-      "--headless --frames 200 --log-level info --data-dir " + root_ + "/data > " + out,
-      "RAZEHOLD_ASSETS_DIR=" + root_ + "/assets ");
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("[info] Demo clock: 2 s"), std::string::npos) << r.output;
+  const std::string err = root_ + "/stderr.txt";
+  const std::string command = "RAZEHOLD_ASSETS_DIR=" + root_ + "/assets " +
+                              testing_support::gameBinary() +
+                              " --headless --frames 200 --log-level info --data-dir " + root_ +
+                              "/data > " + out + " 2> " + err;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(testing_support::readTextFile(err).find("[info] Demo clock: 2 s"), std::string::npos);
   EXPECT_EQ(testing_support::readTextFile(out), "");
 }
 
