@@ -30,9 +30,9 @@ class SeasonRun : public ::testing::Test {
   std::string run(const std::string& script, int frames) {
     const std::string input = dir_.file("input.jsonl");
     std::ofstream(input) << script;
-    const testing_support::RunResult r =
-        testing_support::runGame("--headless --scene Gameplay --frames " + std::to_string(frames) +
-                                 " --data-dir " + dir_.path() + " --input " + input);
+    const testing_support::RunResult r = testing_support::runGame(
+        "--headless --log-level info --scene Gameplay --frames " + std::to_string(frames) +
+        " --data-dir " + dir_.path() + " --input " + input);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   }

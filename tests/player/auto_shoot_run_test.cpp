@@ -68,7 +68,8 @@ class AutoShootRun : public ::testing::Test {
     }
     script.close();
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene AutoShootRun --frames 150 --data-dir " + data + " --input " + input,
+        "--headless --log-level info --scene AutoShootRun --frames 150 --data-dir " + data +
+            " --input " + input,
         "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
