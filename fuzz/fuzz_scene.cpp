@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/demo_components.h"
-#include "game_registry.h"
+#include "app/platform_components.h"
+#include "game/game_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/log/log.h"
@@ -14,6 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
     rh::Log::setEnabled(false);
+    rh::registerPlatformComponents();
     rh::registerDemoComponents();
     rh::registerGameComponents();
     return true;

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "app/demo_components.h"
-#include "game_registry.h"
+#include "app/platform_components.h"
+#include "game/game_registry.h"
 #include "platform/engine/built_in_paths.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -36,6 +37,7 @@ const std::string& assetsCopy() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
     rh::Log::setEnabled(false);
+    rh::registerPlatformComponents();
     rh::registerDemoComponents();
     rh::registerGameComponents();
     return true;
