@@ -25,6 +25,7 @@ DemoClock::DemoClock() {
 }
 
 void DemoClock::onFirstFrame() {
+  Log::debug("Demo clock on \"" + object().name() + "\" started");
   callLater("tick", 1.0f);
 }
 

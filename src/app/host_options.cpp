@@ -51,8 +51,8 @@ std::string hostUsage() {
          "  --seed N            seed of the random numbers\n"
          "  --log FILE          write the whole log to FILE (default: razehold.log in the\n"
          "                      data directory, the run before kept as razehold.log.1)\n"
-         "  --log-level LEVEL   the least level shown on the terminal: info, warning\n"
-         "                      (default), error or none\n"
+         "  --log-level LEVEL   the least level shown on the terminal: debug, info,\n"
+         "                      warning (default), error or none\n"
          "  -q, --quiet         show only errors on the terminal (--log-level error)\n"
          "  --input FILE        play a JSON-lines script of timed input\n"
          "  --ads SETTINGS      local ad network, e.g. fill=0.5,latency=2,viewer=watch|close|fail\n"
@@ -146,7 +146,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       } else if (const std::optional<LogLevel> level = logLevelFromName(v)) {
         o.terminalLevel = level;
       } else {
-        return result.error = "--log-level needs info, warning, error or none, not \"" + v + "\"",
+        return result.error =
+                   "--log-level needs debug, info, warning, error or none, not \"" + v + "\"",
                result;
       }
     } else if (a == "-q" || a == "--quiet") {

@@ -142,11 +142,11 @@ void SelectEnviornment::applyLighting(int id) {
   render.fogStartDistance = l.fogStart;
   render.fogEndDistance = l.fogEnd;
   if (id != kWinter && sky) render.skybox = *sky;
-  rh::Log::info("Season " + std::to_string(id) + ": fog " + (render.fog ? "on " : "off ") +
-                rh::formatShortest(render.fogStartDistance) + "-" +
-                rh::formatShortest(render.fogEndDistance) + ", ambient sky " +
-                rh::formatShortest(l.sky.r) + " " + rh::formatShortest(l.sky.g) + " " +
-                rh::formatShortest(l.sky.b));
+  rh::Log::debug("Season " + std::to_string(id) + ": fog " + (render.fog ? "on " : "off ") +
+                 rh::formatShortest(render.fogStartDistance) + "-" +
+                 rh::formatShortest(render.fogEndDistance) + ", ambient sky " +
+                 rh::formatShortest(l.sky.r) + " " + rh::formatShortest(l.sky.g) + " " +
+                 rh::formatShortest(l.sky.b));
 }
 
 void SelectEnviornment::describe(rh::FieldTable<SelectEnviornment>& f) {

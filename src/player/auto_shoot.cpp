@@ -34,7 +34,7 @@ void AutoShoot::onFrame() {
   const rh::SceneObject* target = hit.object.get();
   if (weapon->fire()) {
     ++shotsFired;
-    rh::Log::info("AutoShoot: fired at \"" + (target ? target->name() : std::string()) + "\"");
+    rh::Log::debug("AutoShoot: fired at \"" + (target ? target->name() : std::string()) + "\"");
   }
 }
 

@@ -44,7 +44,7 @@ void Door::onFrame() {
   const rh::SceneObject* target = hit.object.get();
   if (!target || !target->compareTag("Door")) return;
   if (lockedByHouse()) {
-    rh::Log::info("Door \"" + object().name() + "\" is locked");
+    rh::Log::debug("Door \"" + object().name() + "\" is locked");
     return;
   }
   toggle();
@@ -61,7 +61,7 @@ void Door::toggle() {
     clips->play(opened ? "DoorClose" : "DoorOpen");
   }
   opened = !opened;
-  rh::Log::info("Door \"" + object().name() + (opened ? "\" opened" : "\" closed"));
+  rh::Log::debug("Door \"" + object().name() + (opened ? "\" opened" : "\" closed"));
 }
 
 void Door::describe(rh::FieldTable<Door>& f) {

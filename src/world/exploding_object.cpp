@@ -41,7 +41,7 @@ void ExplodObject::ApplyDamage(float damage) {
 }
 
 void ExplodObject::Demolish() {
-  rh::Log::info("ExplodObject \"" + object().name() + "\" demolished");
+  rh::Log::debug("ExplodObject \"" + object().name() + "\" demolished");
   // The fracture cuts whatever mesh the filter shows; make that the object's own again.
   if (rh::MeshFilter* filter = Mesh_Filter.get()) filter->mesh = mesh;
   if (isCar) {

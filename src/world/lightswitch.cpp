@@ -43,7 +43,7 @@ void Lightswitch::SwitchLight() {
   }
   if (rh::ReflectionProbe* p = probe.get()) p->renderProbe();
   itsOn = !itsOn;
-  rh::Log::info("Lightswitch \"" + object().name() + (itsOn ? "\" on" : "\" off"));
+  rh::Log::debug("Lightswitch \"" + object().name() + (itsOn ? "\" on" : "\" off"));
 }
 
 void Lightswitch::describe(rh::FieldTable<Lightswitch>& f) {

@@ -50,26 +50,33 @@ class TerminalLogRun : public ::testing::Test {
   std::string root_;
 };
 
+constexpr const char* kDebug = "Demo clock on \"Clock\" started";
 constexpr const char* kWarning = "DemoSpawner on \"Spawner\" has no prefab";
 
 TEST_F(TerminalLogRun, TheTerminalShowsTheChosenLevelsAndTheDataDirectoryKeepsTheWholeLog) {
   struct Case {
     std::string args;
+    bool debugShown;
     bool infoShown;
     bool warningShown;
   };
-  for (const Case& c : {Case{"", false, true}, Case{"--log-level info", true, true},
-                        Case{"--log-level warning", false, true},
-                        Case{"--log-level error", false, false}, Case{"-q", false, false},
-                        Case{"--quiet", false, false}, Case{"--log-level none", false, false}}) {
+  for (const Case& c :
+       {Case{"", false, false, true}, Case{"--log-level debug", true, true, true},
+        Case{"--log-level info", false, true, true},
+        Case{"--log-level warning", false, false, true},
+        Case{"--log-level error", false, false, false}, Case{"-q", false, false, false},
+        Case{"--quiet", false, false, false}, Case{"--log-level none", false, false, false}}) {
     const RunResult r = run(c.args);
     ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find(kDebug) != std::string::npos, c.debugShown) << c.args << "\n"
+                                                                        << r.output;
     EXPECT_EQ(r.output.find("Demo clock: 2 s") != std::string::npos, c.infoShown) << c.args << "\n"
                                                                                   << r.output;
     EXPECT_EQ(r.output.find(kWarning) != std::string::npos, c.warningShown) << c.args << "\n"
                                                                             << r.output;
     // Whatever the terminal shows, the log file has every line, with its level.
     const std::string log = defaultLog();
+    EXPECT_NE(log.find(std::string("[debug] ") + kDebug + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[info] Demo clock: 2 s\n"), std::string::npos) << c.args << "\n" << log;
     EXPECT_NE(log.find(std::string("[warning] ") + kWarning + "\n"), std::string::npos) << log;
   }
@@ -111,7 +118,8 @@ TEST_F(TerminalLogRun, RepeatedIdenticalLinesAreFolded) {
 }
 
 TEST(LogLevelOption, BadValuesExitWithTwo) {
-  for (const char* args : {"--log-level", "--log-level loud", "--log-level INFO"}) {
+  for (const char* args :
+       {"--log-level", "--log-level loud", "--log-level INFO", "--log-level trace"}) {
     const RunResult r = testing_support::runGame(std::string("--headless --frames 1 ") + args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("--log-level"), std::string::npos) << r.output;

@@ -45,7 +45,7 @@ constexpr const char* kPanelsScene = R"({"objects": [
 
 bool hasProblemLine(const rh::CaptureSink& sink) {
   for (const auto& e : sink.entries()) {
-    if (e.level != rh::LogLevel::Info) return true;
+    if (e.level >= rh::LogLevel::Warning) return true;
   }
   return false;
 }
@@ -53,7 +53,7 @@ bool hasProblemLine(const rh::CaptureSink& sink) {
 std::string problemLines(const rh::CaptureSink& sink) {
   std::string out;
   for (const auto& e : sink.entries()) {
-    if (e.level != rh::LogLevel::Info) out += e.text + "\n";
+    if (e.level >= rh::LogLevel::Warning) out += e.text + "\n";
   }
   return out;
 }

@@ -68,7 +68,7 @@ class CutScenePlayerTest : public ::testing::Test {
   glm::vec3 position() const { return camera->transform().position(); }
   int errorsOrWarnings() {
     int n = 0;
-    for (const auto& e : log->entries()) n += e.level != rh::LogLevel::Info ? 1 : 0;
+    for (const auto& e : log->entries()) n += e.level >= rh::LogLevel::Warning ? 1 : 0;
     return n;
   }
 

@@ -149,7 +149,7 @@ std::vector<std::string> gameplayTemplates(const rh::Engine& engine) {
 std::vector<std::string> errorsAndWarnings(const rh::CaptureSink& sink) {
   std::vector<std::string> lines;
   for (const auto& e : sink.entries()) {
-    if (e.level != rh::LogLevel::Info) lines.push_back(e.text);
+    if (e.level >= rh::LogLevel::Warning) lines.push_back(e.text);
   }
   return lines;
 }

@@ -31,7 +31,7 @@ class SeasonRun : public ::testing::Test {
     const std::string input = dir_.file("input.jsonl");
     std::ofstream(input) << script;
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene Gameplay --frames " + std::to_string(frames) +
+        "--headless --log-level debug --scene Gameplay --frames " + std::to_string(frames) +
         " --data-dir " + dir_.path() + " --input " + input);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;

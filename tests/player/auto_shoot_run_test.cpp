@@ -68,7 +68,7 @@ class AutoShootRun : public ::testing::Test {
     }
     script.close();
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene AutoShootRun --frames 150 --data-dir " + data +
+        "--headless --log-level debug --scene AutoShootRun --frames 150 --data-dir " + data +
             " --input " + input,
         "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -57,7 +57,7 @@ const std::string kPropDir = "templates/gameplay/props/";
 std::vector<std::string> errorsAndWarnings(const rh::CaptureSink& sink) {
   std::vector<std::string> lines;
   for (const auto& e : sink.entries()) {
-    if (e.level != rh::LogLevel::Info) lines.push_back(e.text);
+    if (e.level >= rh::LogLevel::Warning) lines.push_back(e.text);
   }
   return lines;
 }

@@ -46,7 +46,7 @@ class HouseFixturesRun : public ::testing::Test {
     const std::string input = dir_.file(scene + ".jsonl");
     std::ofstream(input) << script;
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene " + scene + " --frames " + std::to_string(frames) +
+        "--headless --log-level debug --scene " + scene + " --frames " + std::to_string(frames) +
             " --data-dir " + dir_.file("data") + " --input " + input,
         "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -19,6 +19,8 @@ LogState& state() {
 
 const char* logLevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "debug";
     case LogLevel::Info:
       return "info";
     case LogLevel::Warning:
@@ -69,7 +71,7 @@ std::optional<RepeatFolder::Closing> RepeatFolder::finish() {
 }
 
 std::optional<LogLevel> logLevelFromName(std::string_view name) {
-  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
     if (name == logLevelName(l)) return l;
   }
   return std::nullopt;

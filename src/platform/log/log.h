@@ -1,5 +1,5 @@
 #pragma once
-// The debug log: plain text lines at three levels, a global on/off switch, and sinks.
+// The debug log: plain text lines at four levels, a global on/off switch, and sinks.
 // One process-wide log, because game code and the engine both write to it from anywhere.
 
 #include <cstdio>
@@ -11,7 +11,9 @@
 
 namespace rh {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug is for the traces of single game events (a door opened, a prop demolished) that a
+// player never needs on the terminal but a test run or a bug hunt asks for.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 const char* logLevelName(LogLevel level);
 
@@ -89,11 +91,12 @@ class FileSink : public LogSink {
   RepeatFolder folder_;
 };
 
-// "info", "warning" or "error"; nullopt for any other name.
+// "debug", "info", "warning" or "error"; nullopt for any other name.
 std::optional<LogLevel> logLevelFromName(std::string_view name);
 
 class Log {
  public:
+  static void debug(std::string_view line) { write(LogLevel::Debug, line); }
   static void info(std::string_view line) { write(LogLevel::Info, line); }
   static void warning(std::string_view line) { write(LogLevel::Warning, line); }
   static void error(std::string_view line) { write(LogLevel::Error, line); }
