@@ -37,7 +37,8 @@ class LayoutEditorRun : public ::testing::Test {
     const std::string input = dir_.file("input.jsonl");
     std::ofstream(input) << script;
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene Gameplay --frames 40 --data-dir " + dir_.path() + " --input " + input);
+        "--headless --log-level info --scene Gameplay --frames 40 --data-dir " + dir_.path() +
+        " --input " + input);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   }

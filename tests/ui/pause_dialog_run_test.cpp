@@ -41,8 +41,8 @@ class PauseDialogRun : public ::testing::Test {
     const std::string input = dir_.file("input.jsonl");
     std::ofstream(input) << script;
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene " + scene + " --frames " + std::to_string(frames) + " --data-dir " +
-        dir_.path() + " --input " + input);
+        "--headless --log-level info --scene " + scene + " --frames " + std::to_string(frames) +
+        " --data-dir " + dir_.path() + " --input " + input);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   }
