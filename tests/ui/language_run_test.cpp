@@ -35,7 +35,8 @@ class LanguageRun : public ::testing::Test {
     std::ofstream(input) << "{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
                             "{\"frame\": 10, \"read\": \"HUD/ItemsList\"}\n";
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene Gameplay --frames 12 --data-dir " + dir_.path() + " --input " + input,
+        "--headless --log-level info --scene Gameplay --frames 12 --data-dir " + dir_.path() +
+            " --input " + input,
         "LC_ALL= LC_MESSAGES= LANG=" + locale + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
