@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target razehold
+cmake --build --preset release -j 4 --target razehold
 game=./build/release/razehold
 out=docs/screenshots
 mkdir -p "$out"
@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 logs_line() {
   local line=$1
   shift
-  rm -rf "$work/save" && mkdir -p "$work/save"
+  rm -rf "$work/save" "$work/run.log" && mkdir -p "$work/save"  # --log appends to its file
   "$game" "${common[@]}" --data-dir "$work/save" --log "$work/run.log" -q "$@" >/dev/null 2>&1 || true
   grep -qF -- "$line" "$work/run.log"
 }
@@ -55,9 +55,14 @@ shot gun-selection "$(($(frame_of 'MenuPilot: confirm the purchase' "${shop[@]}"
 shot level-selection "$(frame_of 'MenuPilot: the plan is done' "${shop[@]}")" "${shop[@]}"
 
 level=(--autoplay-plan levels=1,then=stop)
-shot gameplay-intro "$(($(frame_of 'MenuPilot: scene "Gameplay"' "${level[@]}") + 60))" "${level[@]}"
+# Three seconds into the opening cut-scene, counted from the frame the level scene is on (the
+# loading screen comes before it; the first two seconds are still black).
+shot gameplay-intro "$(($(frame_of 'Scene "Gameplay" is on' "${level[@]}") + 180))" "${level[@]}"
 shot gameplay-start "$(frame_of 'Autopilot: press StartButton' "${level[@]}")" "${level[@]}"
 shot gameplay-autoplay "$(frame_of 'Autopilot: the plan is done' "${level[@]}")" "${level[@]}"
 
 world=(--autoplay-plan road=openworld,unlocks=1)
 shot razehold-openworld "$(frame_of 'Autopilot: the plan is done' "${world[@]}")" "${world[@]}"
+
+# The seasons of the open world.
+scripts/season_screenshots.sh "$game"
