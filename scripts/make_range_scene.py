@@ -413,7 +413,11 @@ def pause_canvas():
 
     dialog = root + "/PauseDialog"
     panel = ui("Panel", (0.5, 0.5), (0, 0), (820, 420), comps=[{"type": "Image", "fields": {"sprite": "ui/panel", "colour": [0.12, 0.12, 0.14, 1]}}], children=[
-        ui("SettingsSlot", (1, 1), (-20, -20), (150, 60), pivot=(1, 1)),
+        ui("SettingsSlot", (1, 1), (-20, -20), (150, 60), pivot=(1, 1), children=[
+            ui("SettingsButton", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[
+                {"type": "Image", "fields": {"sprite": "ui/button", "colour": [0.3, 0.35, 0.45, 1]}},
+                {"type": "Button", "fields": {"onClick": [{"target": ref("Settings"), "operation": "Open"}]}}],
+                children=[ui("Label", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[text("SETTINGS", 26)])])]),
         ui("Title", (0, 1), (0, -24), (0, 64), pivot=(0.5, 1), anchor_max=(1, 1), comps=[text("PAUSED", 56, colour=(1, 0.85, 0.3, 1))]),
         ui("Hint", (0.5, 0.5), (0, 40), (700, 60), comps=[text("The range waits while you are away.", 30, colour=(0.8, 0.8, 0.8, 1))]),
         button("ResumeButton", "RESUME", -300, [dialog], ["ButtonGameUnPause"], colour=(0.18, 0.6, 0.25, 1)),
@@ -540,8 +544,15 @@ MATERIALS = {
 }
 
 
+def settings_screen():
+    """The settings screen the pause dialog's SETTINGS button opens; it stands in for the dialog
+    while open."""
+    return {"template": "templates/ui/settings", "overrides": [
+        {"type": "SettingsScreen", "fields": {"returnTo": ref("PauseCanvas/PauseDialog")}}]}
+
+
 def main():
-    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud_with_layout_editor(), pause_canvas()]}
+    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud_with_layout_editor(), pause_canvas(), settings_screen()]}
     os.makedirs(os.path.join(ROOT, "templates", "range"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "materials", "range"), exist_ok=True)
     with open(os.path.join(ROOT, "scenes", "Range.json"), "w") as f:

@@ -17,6 +17,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/math/ray.h"
+#include "platform/media/view_settings.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
@@ -67,6 +68,9 @@ void Autopilot::setPlan(const AutoplayPlan& plan) {
 // ---- The frame ----
 
 void Autopilot::feedInput(rh::Engine& engine, rh::VirtualInput& input) {
+  const rh::ViewSettings* view = engine.findService<rh::ViewSettings>();
+  invertY_ = view && view->invertY;
+  navigator_.setInvertY(invertY_);
   // A tap lasts one frame.
   if (firePressed_) input.release("Fire1");
   if (reloadPressed_) input.release("Reload");
@@ -358,7 +362,7 @@ void Autopilot::aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const Sh
     targets_.skip(target.object, now, feet);
   }
   steerView(navigator_.steering(), input, look, target.aimPoint - origin, sensitivity,
-            static_cast<float>(engine.time().realFrameTime));
+            static_cast<float>(engine.time().realFrameTime), invertY_);
 }
 
 void Autopilot::walkTowards(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& goal,

@@ -187,6 +187,7 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   int propsBroken_ = 0;
   int headShots_ = 0;
   int weaponsUnlocked_ = 0;
+  bool invertY_ = false;  // the player's look setting, undone when steering
 };
 
 // The host's --autoplay hook: installs the bots (menus, campaign, open world) and their progress

@@ -21,10 +21,10 @@ float flatDistance(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 void steerView(const AimSteering& steering, rh::VirtualInput& input, const glm::vec3& forward,
-               const glm::vec3& wanted, float sensitivity, float seconds) {
+               const glm::vec3& wanted, float sensitivity, float seconds, bool invertY) {
   const MouseDelta d = steering.step(aimError(forward, wanted), seconds, sensitivity);
   if (d.x != 0.0f) input.setAxis("Mouse X", d.x);
-  if (d.y != 0.0f) input.setAxis("Mouse Y", d.y);
+  if (d.y != 0.0f) input.setAxis("Mouse Y", invertY ? -d.y : d.y);
 }
 
 Navigator::Navigator() {
@@ -95,7 +95,7 @@ Navigator::Step Navigator::walkTowards(rh::VirtualInput& input, const ShotTarget
   const glm::vec3 heading(next.x - eyePosition.x, 0.0f, next.z - eyePosition.z);
   const AimError error = aimError(forward, heading);
   if (glm::length(heading) > kMinDistance) heading_ = glm::normalize(heading);
-  steerView(steering_, input, forward, heading, sensitivity, frameSeconds);
+  steerView(steering_, input, forward, heading, sensitivity, frameSeconds, invertY_);
   const bool facingIt = std::fabs(error.yawDegrees) < kWalkFacingDegrees;
   input.setAxis("Horizontal", 0.0f);
   input.setAxis("Vertical", facingIt ? 1.0f : 0.0f);

@@ -27,9 +27,11 @@ namespace game {
 
 class WalkProbe;
 
-// Eases the view from `forward` towards `wanted` by one frame's mouse movement.
+// Eases the view from `forward` towards `wanted` by one frame's mouse movement. With the
+// player's look inverted the vertical movement is written the other way round, so the view still
+// turns towards `wanted`.
 void steerView(const AimSteering& steering, rh::VirtualInput& input, const glm::vec3& forward,
-               const glm::vec3& wanted, float sensitivity, float seconds);
+               const glm::vec3& wanted, float sensitivity, float seconds, bool invertY);
 
 class Navigator {
  public:
@@ -62,11 +64,13 @@ class Navigator {
                    float frameSeconds);
 
   const AimSteering& steering() const { return steering_; }
+  void setInvertY(bool invert) { invertY_ = invert; }  // the player's look setting
 
  private:
   void rememberBump(const glm::vec3& feet, double now);
 
   AimSteering steering_;
+  bool invertY_ = false;
   RoutePlanner planner_;
   rh::ObjectRef routeTarget_;  // the target the route leads to
   std::vector<glm::vec3> route_;

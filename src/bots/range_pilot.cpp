@@ -9,6 +9,7 @@
 #include "platform/math/mathx.h"
 #include "platform/math/text.h"
 #include "platform/media/camera.h"
+#include "platform/media/view_settings.h"
 #include "platform/ui/text.h"
 #include "platform/weapons/camera_recoil.h"
 #include "platform/weapons/player_rotation.h"
@@ -82,8 +83,11 @@ bool RangePilot::lookAt(rh::VirtualInput& input, const glm::vec3& point, float d
   const float pitchError = wantedPitch - recoil->pitch;
   input.setAxis("Mouse X",
                 std::clamp(yawError / rotation->sensitivity * 0.5f, -kLookSpeed, kLookSpeed));
-  input.setAxis("Mouse Y",
-                std::clamp(pitchError / recoil->sensitivity * 0.5f, -kLookSpeed, kLookSpeed));
+  // A player's inverted look is undone, so the bot aims the same either way.
+  const rh::ViewSettings* view = recoil->engine().findService<rh::ViewSettings>();
+  const float vertical = view && view->invertY ? -1.0f : 1.0f;
+  input.setAxis("Mouse Y", vertical * std::clamp(pitchError / recoil->sensitivity * 0.5f,
+                                                 -kLookSpeed, kLookSpeed));
   return std::abs(yawError) < degrees && std::abs(pitchError) < degrees;
 }
 

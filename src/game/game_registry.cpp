@@ -43,6 +43,7 @@
 #include "ui/popup_exit.h"
 #include "ui/quit_game_manager.h"
 #include "ui/rate_us_popup.h"
+#include "ui/settings_screen.h"
 #include "ui/up_date_game.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
@@ -95,6 +96,7 @@ void registerGameComponents() {
   ComponentRegistry::add<game::UpDateGame>("UpDateGame");
   ComponentRegistry::add<game::QuitGame_Manager>("QuitGame_Manager");
   ComponentRegistry::add<game::ModalDialog>("ModalDialog");
+  ComponentRegistry::add<game::SettingsScreen>("SettingsScreen");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");

@@ -108,7 +108,8 @@ TEST(StringTablesData, EnglishShowsNoChineseAndChineseCoversEveryTextWithWords) 
   // Names and addresses read the same in every language.
   const std::set<std::string> names = {"II",          "KAR98K",   "M1 GARAND",
                                        "MP40",        "STG 44",   "THOMPSON M1928",
-                                       "WALTHER P38", "RAZEHOLD", "www.example.com/razehold"};
+                                       "WALTHER P38", "RAZEHOLD", "www.example.com/razehold",
+                                       "English"};
   ASSERT_TRUE(table.setLanguage("zh"));
   for (const std::string& text : texts) {
     if (!hasWord(text) || names.count(text)) continue;

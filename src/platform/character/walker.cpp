@@ -8,6 +8,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/log/log.h"
 #include "platform/math/mathx.h"
+#include "platform/media/view_settings.h"
 #include "platform/physics/character_mover.h"
 
 namespace rh {
@@ -81,8 +82,10 @@ void Walker::look() {
   if (yaw != 0.0f) transform().rotate(glm::vec3(0, 1, 0), yaw, Space::World);
   SceneObject* pivot = cameraPivot.get();
   if (!pivot) return;
-  // Moving the mouse up looks up, which is a negative pitch.
-  const float wanted = pitch_ - input.getAxis("Mouse Y") * lookSensitivity;
+  // Moving the mouse up looks up, which is a negative pitch (down, for a player who inverts).
+  const ViewSettings* view = engine().findService<ViewSettings>();
+  const float vertical = view && view->invertY ? -1.0f : 1.0f;
+  const float wanted = pitch_ - input.getAxis("Mouse Y") * vertical * lookSensitivity;
   // min/max rather than clamp: a reversed range from a scene file must not trip an assertion.
   const float clamped = std::min(std::max(wanted, minPitch), maxPitch);
   if (clamped == pitch_) return;

@@ -11,6 +11,7 @@ namespace rh {
 void AudioSource::describe(FieldTable<AudioSource>& f) {
   f.field("clip", &AudioSource::clip);
   f.field("volume", &AudioSource::volume);
+  f.field("music", &AudioSource::music);
   f.field("mute", &AudioSource::mute);
   f.property<float>("pitch", &AudioSource::pitch, &AudioSource::setPitch);
   f.property<bool>("loop", &AudioSource::loop, &AudioSource::setLoop);

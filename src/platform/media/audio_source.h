@@ -19,6 +19,7 @@ class AudioSource : public Component {
   std::shared_ptr<AudioClip> clip;
   float volume = 1.0f;
   bool mute = false;
+  bool music = false;         // music rather than an effect: follows the music volume
   bool playOnEnable = false;  // start the main clip whenever the source becomes live
   float spatialBlend = 0.0f;  // 0: flat (2D), 1: placed at the object (3D)
   float minDistance = 1.0f;

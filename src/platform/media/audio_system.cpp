@@ -110,7 +110,8 @@ void AudioSystem::onFrameLate(Engine& engine) {
       releaseVoice(v);
       continue;
     }
-    v.volume = source->mute ? 0.0f : std::max(0.0f, source->volume) * v.volumeScale;
+    const float group = source->music ? musicVolume : effectsVolume;
+    v.volume = source->mute ? 0.0f : std::max(0.0f, source->volume) * v.volumeScale * group;
     v.spatialBlend = source->spatialBlend;
     v.minDistance = source->minDistance;
     v.maxDistance = source->maxDistance;
@@ -120,7 +121,7 @@ void AudioSystem::onFrameLate(Engine& engine) {
     listener_.position = camera->transform().position();
     listener_.right = camera->transform().right();
   }
-  device_->update({voices_, listener_, now, masterVolume});
+  device_->update({voices_, listener_, now, muted ? 0.0f : masterVolume});
 }
 
 }  // namespace rh

@@ -33,6 +33,11 @@ class AudioSystem : public EngineSystem {
   AudioDevice& device() { return *device_; }
   void setDevice(std::unique_ptr<AudioDevice> device);
   float masterVolume = 1.0f;
+  // Every source is music or an effect (AudioSource::music); each group has its own volume
+  // under the master one. Muted, nothing is heard whatever the volumes.
+  float effectsVolume = 1.0f;
+  float musicVolume = 1.0f;
+  bool muted = false;
 
   // Takes a free voice (or steals the oldest non-looping one when all are busy) and fills it
   // with `voice`. An invalid handle when every voice is a loop.

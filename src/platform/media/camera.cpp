@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/media/view_settings.h"
 
 namespace rh {
 namespace {
@@ -93,10 +94,17 @@ glm::mat4 Camera::viewMatrix() const {
   return glm::inverse(cameraToWorld);
 }
 
+float Camera::shownFieldOfView() const {
+  const float own = std::clamp(fieldOfView, 1e-2f, 179.0f);
+  const ViewSettings* view = engine().findService<ViewSettings>();
+  if (!view || view->fieldOfView() <= 0.0f || !object().compareTag("MainCamera")) return own;
+  return view->mainCameraFieldOfView(own);
+}
+
 glm::mat4 Camera::projectionMatrix(float aspect) const {
   const float nearPlane = std::max(nearClip, 1e-4f);
   const float farPlane = std::max(farClip, nearPlane * 1.001f);
-  const float fov = glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f));
+  const float fov = glm::radians(shownFieldOfView());
   return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
 }
 
@@ -104,7 +112,7 @@ Ray Camera::screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const {
   const Transform& t = transform();
   if (!validScreen(screenSize)) return {t.position(), t.forward()};
   const glm::vec2 ndc = pixel / screenSize * 2.0f - 1.0f;
-  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f)) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(shownFieldOfView()) * 0.5f);
   const float aspect = screenSize.x / screenSize.y;
   const glm::vec3 view(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1.0f);
   const glm::quat rotation = t.rotation();
@@ -125,7 +133,7 @@ glm::vec3 Camera::screenToWorldPoint(const glm::vec3& screen, glm::vec2 screenSi
   const Transform& t = transform();
   if (!validScreen(screenSize)) return t.position() + t.forward() * screen.z;
   const glm::vec2 ndc = glm::vec2(screen) / screenSize * 2.0f - 1.0f;
-  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f)) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(shownFieldOfView()) * 0.5f);
   const float aspect = screenSize.x / screenSize.y;
   const glm::vec3 view(ndc.x * tanHalf * aspect * screen.z, ndc.y * tanHalf * screen.z, screen.z);
   return t.position() + t.rotation() * view;

@@ -46,6 +46,9 @@ class Camera : public Component {
   float cullDistance(int layer) const;
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix(float aspect) const;
+  // The field of view drawn with: fieldOfView, widened or narrowed by the player's setting
+  // (ViewSettings) when this is a main camera. Projection and screen rays both use it.
+  float shownFieldOfView() const;
   // A ray from the near plane through a pixel. A zero-sized screen gives the forward ray.
   Ray screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const;
   // x, y in pixels; z is the distance in front of the camera (negative behind it).

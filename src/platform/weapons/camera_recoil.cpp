@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/media/view_settings.h"
 
 namespace rh {
 
@@ -28,7 +29,9 @@ void CameraRecoil::raise(float degrees) {
 }
 
 void CameraRecoil::onFrame() {
-  const float look = VirtualInput::of(engine()).getAxis("Mouse Y");
+  const ViewSettings* view = engine().findService<ViewSettings>();
+  const float look =
+      VirtualInput::of(engine()).getAxis("Mouse Y") * (view && view->invertY ? -1.0f : 1.0f);
   if (look != 0.0f) raise(look * sensitivity);
 }
 

@@ -18,10 +18,14 @@
   X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                     \
   X(AttachShader, PFNGLATTACHSHADERPROC)                       \
   X(BindBuffer, PFNGLBINDBUFFERPROC)                           \
+  X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                 \
+  X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
   X(BindSampler, PFNGLBINDSAMPLERPROC)                         \
   X(BindTexture, PFNGLBINDTEXTUREPROC)                         \
   X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)                 \
   X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
+  X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                 \
+  X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
   X(BufferData, PFNGLBUFFERDATAPROC)                           \
   X(BufferSubData, PFNGLBUFFERSUBDATAPROC)                     \
   X(Clear, PFNGLCLEARPROC)                                     \
@@ -33,7 +37,9 @@
   X(CreateShader, PFNGLCREATESHADERPROC)                       \
   X(CullFace, PFNGLCULLFACEPROC)                               \
   X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                     \
+  X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)           \
   X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                     \
+  X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
   X(DeleteSamplers, PFNGLDELETESAMPLERSPROC)                   \
   X(DeleteShader, PFNGLDELETESHADERPROC)                       \
   X(DeleteTextures, PFNGLDELETETEXTURESPROC)                   \
@@ -47,9 +53,12 @@
   X(DrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC)     \
   X(Enable, PFNGLENABLEPROC)                                   \
   X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
+  X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
   X(Finish, PFNGLFINISHPROC)                                   \
   X(FrontFace, PFNGLFRONTFACEPROC)                             \
   X(GenBuffers, PFNGLGENBUFFERSPROC)                           \
+  X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                 \
+  X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
   X(GenSamplers, PFNGLGENSAMPLERSPROC)                         \
   X(GenTextures, PFNGLGENTEXTURESPROC)                         \
   X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                 \
@@ -64,6 +73,7 @@
   X(LinkProgram, PFNGLLINKPROGRAMPROC)                         \
   X(PixelStorei, PFNGLPIXELSTOREIPROC)                         \
   X(ReadPixels, PFNGLREADPIXELSPROC)                           \
+  X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)         \
   X(SamplerParameteri, PFNGLSAMPLERPARAMETERIPROC)             \
   X(ShaderSource, PFNGLSHADERSOURCEPROC)                       \
   X(TexImage2D, PFNGLTEXIMAGE2DPROC)                           \
@@ -95,6 +105,16 @@ std::string drainErrors();
 }  // namespace rh::gl
 
 #define glActiveTexture ::rh::gl::ActiveTexture
+#define glBindFramebuffer ::rh::gl::BindFramebuffer
+#define glBindRenderbuffer ::rh::gl::BindRenderbuffer
+#define glBlitFramebuffer ::rh::gl::BlitFramebuffer
+#define glCheckFramebufferStatus ::rh::gl::CheckFramebufferStatus
+#define glDeleteFramebuffers ::rh::gl::DeleteFramebuffers
+#define glDeleteRenderbuffers ::rh::gl::DeleteRenderbuffers
+#define glFramebufferRenderbuffer ::rh::gl::FramebufferRenderbuffer
+#define glGenFramebuffers ::rh::gl::GenFramebuffers
+#define glGenRenderbuffers ::rh::gl::GenRenderbuffers
+#define glRenderbufferStorage ::rh::gl::RenderbufferStorage
 #define glAttachShader ::rh::gl::AttachShader
 #define glBindBuffer ::rh::gl::BindBuffer
 #define glBindSampler ::rh::gl::BindSampler

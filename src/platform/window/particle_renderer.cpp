@@ -1,5 +1,6 @@
 #include "platform/window/particle_renderer.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "platform/engine/scene_object.h"
@@ -96,12 +97,16 @@ bool ParticleRenderer::init(const char* header, std::string& error) {
 }
 
 ParticleRange ParticleRenderer::add(const std::vector<ParticleSystem*>& systems,
-                                    uint32_t cullingMask) {
+                                    uint32_t cullingMask, float share) {
   ParticleRange range;
   range.begin = static_cast<uint32_t>(instances_.size());
+  const size_t stride =
+      share >= 1.0f || !(share > 0.0f) ? 1 : static_cast<size_t>(std::lround(1.0f / share));
   for (const ParticleSystem* system : systems) {
     if (!(cullingMask & (1u << system->object().layer()))) continue;
+    size_t index = 0;
     for (const Particle& p : system->particles()) {
+      if (index++ % stride != 0) continue;
       if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
       instances_.push_back({glm::vec4(p.position, p.size), p.color});
     }

@@ -39,7 +39,9 @@ class ParticleRenderer {
   // Collecting (on the processor): start the frame, add each camera's particles, then upload
   // them all at once before drawing.
   void beginFrame() { instances_.clear(); }
-  ParticleRange add(const std::vector<ParticleSystem*>& systems, uint32_t cullingMask);
+  // `share` (0..1] of each system's particles are drawn: every n-th one, for share 1/n.
+  ParticleRange add(const std::vector<ParticleSystem*>& systems, uint32_t cullingMask,
+                    float share = 1.0f);
   void upload();
   void draw(ParticleRange range, const BillboardView& view, const RenderEnvironment& env);
 

@@ -11,6 +11,7 @@
 #include "platform/media/material.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/media/quality_settings.h"
 #include "platform/media/terrain.h"
 #include "platform/window/frustum.h"
 
@@ -140,6 +141,10 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures)
 
 SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &instanceBuffer_);
+  if (scaledFramebuffer_) {
+    glDeleteFramebuffers(1, &scaledFramebuffer_);
+    glDeleteRenderbuffers(2, scaledBuffers_);
+  }
 }
 
 bool SceneRenderer::init(const char* header, std::string& error) {
@@ -268,6 +273,9 @@ void SceneRenderer::prepare(Engine& engine, glm::ivec2 size) {
   size_ = glm::max(size, glm::ivec2(1));
   const RenderSettings* settings = engine.findService<RenderSettings>();
   env_ = settings ? static_cast<const RenderEnvironment&>(*settings) : RenderEnvironment{};
+  const QualitySettings* quality = engine.findService<QualitySettings>();
+  detail_ = quality ? quality->detail() : QualitySettings::kDetail[QualitySettings::kHighest];
+  stats_.resolutionScale = detail_.resolutionScale;
   gather(engine);
   // Said once per stretch without a camera, since a black picture is otherwise a puzzle.
   if (cameras_.empty() && !saidNoCamera_) {
@@ -309,8 +317,10 @@ void SceneRenderer::pickLights(const glm::vec3& eye, CameraPass& pass) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
   pass.directionalCount = pass.pointCount = 0;
   const size_t used = std::min(lightOrder_.size(), static_cast<size_t>(kMaxLights));
+  const int pointLights = std::clamp(detail_.pointLights, 0, kMaxLights);
   for (size_t k = 0; k < used; ++k) {
     const Light& l = *lightOrder_[k].second;
+    if (l.lightType != LightType::Directional && pass.pointCount >= pointLights) break;
     const glm::vec3 forward = l.transform().forward();
     const glm::vec3 colour = glm::vec3(l.color) * l.intensity;
     if (l.lightType == LightType::Directional) {
@@ -353,7 +363,8 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
     const Candidate& c = candidates_[i];
     if (!(camera.cullingMask & (1u << c.layer))) continue;
     const float distance = distanceToBox(eye, c.bounds);
-    if (distance > camera.cullDistance(c.layer) || !frustum.intersects(c.bounds)) {
+    if (distance > camera.cullDistance(c.layer) * detail_.drawDistance ||
+        !frustum.intersects(c.bounds)) {
       ++stats_.culled;
       continue;
     }
@@ -384,12 +395,64 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
   pass.opaqueEnd = pass.transparentBegin =
       pass.transparentEnd - static_cast<uint32_t>(transparentCount);
 
-  pass.particles = particles_.add(particleSystems_, camera.cullingMask);
+  pass.particles = particles_.add(particleSystems_, camera.cullingMask, detail_.particles);
+  stats_.pointLights += pass.pointCount;
   stats_.particles += static_cast<int>(pass.particles.end - pass.particles.begin);
 }
 
 void SceneRenderer::submit() {
-  glViewport(0, 0, size_.x, size_.y);
+  // Below full resolution the world is drawn into a smaller picture of its own and stretched
+  // over the target; without one (a driver that refuses it) it is drawn at full size.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const glm::ivec2 drawn =
+      detail_.resolutionScale < 1.0f
+          ? glm::max(glm::ivec2(glm::vec2(size_) * detail_.resolutionScale), glm::ivec2(1))
+          : size_;
+  const bool scaled = drawn != size_ && useScaledTarget(drawn);
+  stats_.drawnSize = scaled ? drawn : size_;
+  glViewport(0, 0, stats_.drawnSize.x, stats_.drawnSize.y);
+  submitPasses();
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, drawn.x, drawn.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    // The UI draws over the stretched picture with the depth it expects.
+    glViewport(0, 0, size_.x, size_.y);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+}
+
+bool SceneRenderer::useScaledTarget(glm::ivec2 size) {
+  if (scaledFailed_) return false;
+  if (scaledFramebuffer_ == 0 || scaledSize_ != size) {
+    if (scaledFramebuffer_ == 0) {
+      glGenFramebuffers(1, &scaledFramebuffer_);
+      glGenRenderbuffers(2, scaledBuffers_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledBuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledBuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              scaledBuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              scaledBuffers_[1]);
+    scaledSize_ = size;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::warning("Renderer: no picture below full resolution on this driver; drawing at full");
+      scaledFailed_ = true;
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+  return true;
+}
+
+void SceneRenderer::submitPasses() {
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
   // A first camera that clears everything makes this clear redundant; any other needs it.

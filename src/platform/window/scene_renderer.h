@@ -8,6 +8,10 @@
 //
 // Skinned meshes are drawn unbent, in their bind pose.
 //
+// The engine's quality level sets the detail: below High the world is drawn at a lower
+// resolution and stretched, with fewer point lights, shorter draw distances and fewer
+// particles (QualitySettings::Detail).
+//
 // A first-person weapon is simply a second camera with a higher depth that clears depth only
 // and sees only the weapon's layer, so it draws over the world without sinking into walls.
 //
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "platform/media/camera.h"
+#include "platform/media/quality_settings.h"
 #include "platform/media/render_settings.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/gpu_mesh_cache.h"
@@ -48,6 +53,9 @@ struct SceneRenderStats {
   int instances = 0;
   int culled = 0;
   int particles = 0;
+  int pointLights = 0;           // point and spot lights shading, summed over the cameras
+  float resolutionScale = 1.0f;  // asked for by the quality level
+  glm::ivec2 drawnSize{0};       // the world's picture as drawn (before stretching)
 };
 
 class SceneRenderer {
@@ -114,6 +122,10 @@ class SceneRenderer {
                     const Material* material);
   void prepareCamera(const Camera& camera, glm::ivec2 size, CameraPass& pass);
   void pickLights(const glm::vec3& eye, CameraPass& pass);
+  void submitPasses();
+  // Binds the picture drawn below full resolution, made or resized as needed; false when the
+  // driver cannot have one.
+  bool useScaledTarget(glm::ivec2 size);
   void submitPass(const CameraPass& pass);
   void drawRange(uint32_t begin, uint32_t end);
   void drawDepth(uint32_t begin, uint32_t end);
@@ -159,6 +171,12 @@ class SceneRenderer {
   glm::vec4 lightPosition_[kMaxLights];
   glm::vec3 lightColour_[kMaxLights];
   glm::vec4 lightSpot_[kMaxLights];
+
+  QualitySettings::Detail detail_ = QualitySettings::kDetail[QualitySettings::kHighest];
+  GLuint scaledFramebuffer_ = 0;
+  GLuint scaledBuffers_[2] = {0, 0};  // colour, depth
+  glm::ivec2 scaledSize_{0};
+  bool scaledFailed_ = false;
 
   // Reused every frame.
   glm::ivec2 size_{1};

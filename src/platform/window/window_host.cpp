@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_system.h"
+#include "platform/media/view_settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/screen.h"
 #include "platform/window/frame_times.h"
@@ -38,6 +39,21 @@ void installSound(Engine& engine) {
   } else {
     Log::warning("Sound: " + error + "; the game plays silently");
   }
+}
+
+// The player's full-screen choice (each time it is asked for) and frame-rate cap; a window
+// run only: fixed-step runs go as fast as they can.
+void applyViewSettings(Engine& engine, GlWindow& window, Uint64 frameStart, unsigned& requests) {
+  const ViewSettings* view = engine.findService<ViewSettings>();
+  if (!view) return;
+  if (view->fullscreenRequests() != requests) {
+    requests = view->fullscreenRequests();
+    if (view->fullscreen() != window.fullscreen()) window.setFullscreen(view->fullscreen());
+  }
+  if (view->frameRateCap <= 0) return;
+  const double budget = 1.0 / static_cast<double>(view->frameRateCap);
+  const double spent = secondsSince(frameStart);
+  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
 }
 
 }  // namespace
@@ -98,6 +114,7 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   bool screenKeptAwake = false;
   SDL_EnableScreenSaver();
   Uint64 previous = SDL_GetPerformanceCounter();
+  unsigned fullscreenRequests = 0;
   for (;;) {
     if (frameLimit >= 0 && frames >= frameLimit) break;
     if (engine.quitRequested()) {
@@ -136,6 +153,7 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     view.drawInspector();
     if (options.benchmark) view.finish();
     view.present();
+    if (!fixedStep) applyViewSettings(engine, *window, start, fullscreenRequests);
     const double took = secondsSince(start);
     view.recordFrameTime(took);
     if (options.benchmark) benchmark.add(took);

@@ -1,0 +1,93 @@
+// The graphics quality changes the picture and the work: below High the world is drawn at a
+// lower resolution and stretched, with fewer point lights, a shorter draw distance and fewer
+// particles; the UI stays sharp.
+
+#include <array>
+#include <vector>
+
+#include "platform/media/light.h"
+#include "platform/media/particle_system.h"
+#include "platform/media/quality_settings.h"
+#include "platform/media/render_settings.h"
+#include "window_test_support.h"
+
+namespace rh::window_test {
+namespace {
+
+class RenderQuality : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    RenderSettings& env = RenderSettings::of(engine());
+    env.ambientSkyColor = env.ambientEquatorColor = env.ambientGroundColor =
+        glm::vec4(0.2f, 0.2f, 0.2f, 1.0f);
+    env.skybox = material(glm::vec4(0.2f, 0.4f, 0.8f, 1.0f), "Skybox");
+    Camera& camera = addCamera("Camera", {0, 0, -6});
+    camera.farClip = 100.0f;
+    // A wall lit by three lamps, a thin slanted edge, a box far off and a cloud of particles.
+    addBox("Wall", {0, 0, 2}, {12, 8, 0.5f}, material({0.8f, 0.8f, 0.8f, 1.0f}));
+    SceneObject& edge = addBox("Edge", {-2, 1, 0}, {0.05f, 3, 0.05f}, unlit({1, 1, 0}));
+    edge.transform().setLocalEulerAngles({0, 0, 30});
+    addBox("Far", {3, 2, 60}, {6, 6, 1}, unlit({1, 0, 0}));
+    for (int i = 0; i < 3; ++i) {
+      SceneObject& lamp = engine().createObject("Lamp");
+      lamp.transform().setPosition({-3.0f + 3.0f * static_cast<float>(i), -1, 1});
+      Light* light = lamp.addComponent<Light>();
+      light->lightType = LightType::Point;
+      light->intensity = 1.0f;
+      light->range = 3.0f;
+    }
+    SceneObject& emitter = engine().createObject("Emitter");
+    emitter.transform().setPosition({2, -2, 0});
+    particles_ = emitter.addComponent<ParticleSystem>();
+    particles_->playOnEnable = false;
+    particles_->startSpeed = 0.0f;
+    particles_->startSize = 0.3f;
+    particles_->lifetime = 100.0f;
+    particles_->startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  }
+
+  std::vector<uint8_t> frameAt(int level) {
+    QualitySettings::of(engine()).setLevel(level);
+    renderFrame();
+    std::vector<uint8_t> rgba;
+    view().readPixels(rgba);
+    return rgba;
+  }
+
+  ParticleSystem* particles_ = nullptr;
+};
+
+TEST_F(RenderQuality, EachLevelDrawsADifferentPictureWithLessWorkBelowHigh) {
+  ASSERT_EQ(particles_->emit(12), 12);
+  std::array<std::vector<uint8_t>, 3> pictures;
+  std::array<SceneRenderStats, 3> stats;
+  for (int level = 0; level < 3; ++level) {
+    pictures[static_cast<size_t>(level)] = frameAt(level);
+    stats[static_cast<size_t>(level)] = view().sceneStats();
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[1], pictures[2]);
+  EXPECT_NE(pictures[0], pictures[2]);
+
+  struct Expected {
+    glm::ivec2 drawn;
+    int pointLights, particles;
+    bool farBoxDrawn;
+  } expected[] = {{{kWidth / 2, kHeight / 2}, 1, 3, false},
+                  {{kWidth * 3 / 4, kHeight * 3 / 4}, 3, 6, true},
+                  {{kWidth, kHeight}, 3, 12, true}};
+  for (size_t level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(stats[level].drawnSize, expected[level].drawn);
+    EXPECT_EQ(stats[level].pointLights, expected[level].pointLights);
+    EXPECT_EQ(stats[level].particles, expected[level].particles);
+    EXPECT_EQ(stats[level].culled, expected[level].farBoxDrawn ? 0 : 1);
+  }
+  // High again gives High's picture: nothing of the lower levels stays behind.
+  EXPECT_EQ(frameAt(2), pictures[2]);
+}
+
+}  // namespace
+}  // namespace rh::window_test
