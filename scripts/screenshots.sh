@@ -64,5 +64,10 @@ shot gameplay-autoplay "$(frame_of 'Autopilot: the plan is done' "${level[@]}")"
 world=(--autoplay-plan road=openworld,unlocks=1)
 shot razehold-openworld "$(frame_of 'Autopilot: the plan is done' "${world[@]}")" "${world[@]}"
 
+# The settings screen, opened from the main menu, in English.
+printf '%s\n' '{"frame": 5, "click": "IntroCanvas/Intro/PlayButton"}' \
+  '{"frame": 10, "click": "MenuCanvas/MainMenuPanel/SettingsButton"}' >"$work/settings.jsonl"
+LC_ALL= LANG=en_US.UTF-8 shot settings 30 --scene Main --input "$work/settings.jsonl"
+
 # The seasons of the open world.
 scripts/season_screenshots.sh "$game"

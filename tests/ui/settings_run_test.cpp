@@ -30,8 +30,8 @@ class SettingsRun : public ::testing::Test {
     const std::string input = dir_.file("input.jsonl");
     std::ofstream(input) << script;
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene Gameplay --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
-            dir_.path() + " --input " + input + " " + extra,
+        "--headless --log-level info --scene Gameplay --seed 3 --frames " + std::to_string(frames) +
+            " --data-dir " + dir_.path() + " --input " + input + " " + extra,
         "LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 ");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
@@ -100,6 +100,71 @@ TEST_F(SettingsRun, ChangesFromThePauseDialogAreKeptForTheNextStart) {
       << second;
   EXPECT_EQ(testing_support::storedValue(dir_.path(), "InvertY"), "1");
   EXPECT_EQ(testing_support::storedValue(dir_.path(), "Language"), "zh");
+}
+
+std::string escapeAt(int frame) {
+  return "{\"frame\": " + std::to_string(frame) +
+         ", \"key\": \"Escape\", \"state\": \"down\"}\n"
+         "{\"frame\": " +
+         std::to_string(frame + 1) + ", \"key\": \"Escape\", \"state\": \"up\"}\n";
+}
+
+std::string clickAt(int frame, const std::string& path) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"click\": \"" + path + "\"}\n";
+}
+
+// Every road to the screen: each level scene's pause dialog and the main menu. The screen takes
+// the dialog's place, Escape does not resume the game under it, and BACK gives the dialog back
+// (the level then resumes with Escape as before).
+TEST_F(SettingsRun, EveryPauseDialogAndTheMenuOpenTheScreenAndBackGivesTheirScreenBack) {
+  struct Case {
+    const char* scene;
+    std::string before;  // taps that reach the settings button, which is tapped at frame 25
+    const char* button;
+    const char* returnsTo;  // shown again after BACK
+    bool pauses;            // a level: Escape resumes once the dialog is back
+  };
+  const std::string start = clickAt(5, "HUD/StartDialog/Panel/StartButton");
+  const Case cases[] = {
+      {"Gameplay", start + clickAt(8, "HUD/ItemsList/CloseButton") + escapeAt(20),
+       "HUD/PauseDialog/Panel/SettingsSlot/SettingsButton", "HUD/PauseDialog", true},
+      {"Razehold", start + escapeAt(20), "HUD/PauseDialog/Panel/SettingsSlot/SettingsButton",
+       "HUD/PauseDialog", true},
+      {"Range", escapeAt(20), "PauseCanvas/PauseDialog/Panel/SettingsSlot/SettingsButton",
+       "PauseCanvas/PauseDialog", true},
+      {"Main", clickAt(5, "IntroCanvas/Intro/PlayButton"),
+       "MenuCanvas/MainMenuPanel/SettingsButton", "MenuCanvas/MainMenuPanel", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const std::string input = dir_.file("input.jsonl");
+    std::ofstream(input) << c.before + clickAt(25, c.button) + escapeAt(30) +
+                                clickAt(35, std::string(kPanel) + "BackButton") +
+                                "{\"frame\": 40, \"read\": \"" + c.returnsTo + "\"}\n" +
+                                escapeAt(45);
+    const testing_support::RunResult r =
+        testing_support::runGame(std::string("--headless --log-level info --scene ") + c.scene +
+                                     " --frames 55 --data-dir " + dir_.path() + " --input " + input,
+                                 "LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 ");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string& log = r.output;
+    const size_t opened = log.find("Settings screen opened");
+    ASSERT_NE(opened, std::string::npos) << log;
+    const size_t closed = log.find("Settings screen closed", opened);
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("Shown text ") + c.returnsTo + "/", closed), std::string::npos)
+        << log;
+    if (c.pauses) {
+      // Paused before the screen came; nothing resumed the game while it was open.
+      EXPECT_LT(log.find("Back key: pause, dialog open, time scale 0"), opened) << log;
+      const size_t resume = log.find("Back key: resume");
+      ASSERT_NE(resume, std::string::npos) << log;
+      EXPECT_GT(resume, closed) << "Escape resumed the game under the settings screen\n" << log;
+      EXPECT_NE(log.find("Back key: resume, dialog closed, time scale 1", closed),
+                std::string::npos)
+          << log;
+    }
+  }
 }
 
 // The median frame time a benchmark run prints, in ms; -1 when there is none.
