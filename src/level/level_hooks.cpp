@@ -40,6 +40,9 @@ void installLevelHooks(rh::Engine& engine) {
   };
   hooks.onWeaponChanged = [](rh::WeaponList&, int weaponNumber) {
     if (UIController* hud = UIController::instence.get()) hud->ToggleButton(weaponNumber);
+    if (LevelsController* controller = LevelsController::instence.get()) {
+      controller->useScopeFor(weaponNumber);
+    }
   };
   // Grenades are saved progress: each throw spends one of those bought in the shop.
   hooks.onGrenadeThrown = [](rh::WeaponList&, int) { PrefsManager::setGrenadesAmount(-1); };

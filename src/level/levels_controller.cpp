@@ -170,6 +170,13 @@ void LevelsController::equipSelectedGun() {
   }
 }
 
+void LevelsController::useScopeFor(int weaponNumber) {
+  rh::WeaponList* list = player.get();
+  if (!list) return;
+  const bool known = weaponNumber >= 0 && static_cast<size_t>(weaponNumber) < gunsScope.size();
+  list->zoomOverlay = known ? gunsScope[static_cast<size_t>(weaponNumber)] : rh::Ref<rh::Image>();
+}
+
 // Stored levels past the end or below 0 are mended here. The usual case is the campaign's
 // last level completed: the level end has already made the next (non-existent) level current.
 // The level actually played is written back, so the level end records its results under it.

@@ -100,6 +100,9 @@ class LevelsController : public rh::Component {
 
   // The level index being played (after any repair of the stored one); -1 when none could be.
   int playingLevelIndex() const { return playingLevel_; }
+  // The aiming overlay follows the weapon in hand (gunsScope by weapon number; none beyond it:
+  // a plain zoom).
+  void useScopeFor(int weaponNumber);
 
   // Where the level in play stands, for whatever watches it (the HUD, tests, the bots).
   // Waves of the level in play; 0 without one.

@@ -1092,7 +1092,7 @@ namespace {
 // In a level the player carries the chosen gun, the pistol and the shovel, switches with the
 // number keys, and throws the grenades bought in the shop (each throw is saved at once).
 TEST_F(GameplayRun, ALevelHandsOutItsWeaponsAndTheShopsGrenades) {
-  engine.store().setInt("SelectedGun", 3);
+  engine.store().setInt("SelectedGun", 9);
   engine.store().setInt("Grenades", 2);
   load(0);
   play(R"({"frame": 2, "click": "HUD/StartDialog/Panel/StartButton"}
@@ -1103,11 +1103,14 @@ TEST_F(GameplayRun, ALevelHandsOutItsWeaponsAndTheShopsGrenades) {
 {"frame": 8, "button": "ThrowGrenade", "state": "up"})");
   engine.runFrames(4, kStep);
   auto* list = find("Player").getComponent<rh::WeaponList>();
-  EXPECT_EQ(list->carried, (std::vector<int>{3, 0, 12}));
-  EXPECT_EQ(list->currentWeapon(), 3);
+  EXPECT_EQ(list->carried, (std::vector<int>{9, 0, 12}));
+  EXPECT_EQ(list->currentWeapon(), 9);
+  EXPECT_EQ(list->zoomOverlay.get(), controller->gunsScope[9].get()) << "the rifle's scope";
   EXPECT_EQ(list->grenades, 2);
   engine.runFrames(2, kStep);
   EXPECT_EQ(list->currentWeapon(), 0) << "key 2: the pistol";
+  EXPECT_EQ(list->zoomOverlay.get(), controller->gunsScope[0].get()) << "the pistol's sight";
+  EXPECT_NE(controller->gunsScope[0].get(), controller->gunsScope[9].get());
   engine.runFrames(2, kStep);
   EXPECT_EQ(list->grenades, 1);
   EXPECT_EQ(engine.store().getInt("Grenades", -1), 1);

@@ -134,7 +134,7 @@ void NpcAi::attack(PlayerCharacter& player) {
   const Ref<PlayerCharacter> victim(&player);
   if (auto& hook = CharacterHooks::of(engine()).onNpcAttack) hook(*this);
   // The handler may have removed the player.
-  if (PlayerCharacter* p = victim.get()) p->applyDamage(attackDamage);
+  if (PlayerCharacter* p = victim.get()) p->applyDamage(attackDamage, transform().position());
 }
 
 void NpcAi::walk(float dt) {

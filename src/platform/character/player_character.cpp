@@ -45,6 +45,9 @@ void PlayerCharacter::applyDamage(float amount) {
     return;
   }
   if (invulnerable || dead_ || amount <= 0.0f) return;
+  ++damageCount_;
+  lastDamageTime_ = engine().time().gameTime;
+  lastDamageHasSource_ = false;
   hitPoints -= amount;
   if (hitPoints < kLastHitPoints) {
     hitPoints = kLastHitPoints;
@@ -55,6 +58,16 @@ void PlayerCharacter::applyDamage(float amount) {
     }
   }
   if (!dead_ && hitPoints <= 0.0f) die();
+}
+
+void PlayerCharacter::applyDamage(float amount, const glm::vec3& from) {
+  const int before = damageCount_;
+  const bool wasDead = dead_;
+  applyDamage(amount);
+  if (damageCount_ != before && !wasDead) {
+    lastDamageHasSource_ = true;
+    lastDamageSource_ = from;
+  }
 }
 
 void PlayerCharacter::die() {

@@ -3,6 +3,7 @@
 // (aim) view. It lives on the player's root object with a CharacterMover, a Walker and a
 // WeaponList; the game's start object carries the tag "Player" so that NPCs find it.
 
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -33,6 +34,13 @@ class PlayerCharacter : public Component {
   // 3 and calls CharacterHooks::onPlayerBelowThree (no hook: the player dies); at 0 or less
   // (a handler may lower them) the player dies.
   void applyDamage(float amount);
+  // The same, from an attacker at `from` (the HUD points its damage indicator there).
+  void applyDamage(float amount, const glm::vec3& from);
+  // Hits that counted so far, and the last one's time (game time) and source.
+  int damageCount() const { return damageCount_; }
+  double lastDamageTime() const { return lastDamageTime_; }
+  bool lastDamageHasSource() const { return lastDamageHasSource_; }
+  const glm::vec3& lastDamageSource() const { return lastDamageSource_; }
   // Once: the player is dead, the walker's input goes off, CharacterHooks::onPlayerDied.
   void die();
   bool isDead() const { return dead_; }
@@ -54,6 +62,10 @@ class PlayerCharacter : public Component {
 
   bool dead_ = false;
   bool zoomed_ = false;
+  int damageCount_ = 0;
+  double lastDamageTime_ = 0.0;
+  bool lastDamageHasSource_ = false;
+  glm::vec3 lastDamageSource_{0.0f};
   Ref<Camera> zoomCamera_;  // the camera narrowed while zoomed
   Ref<Image> zoomOverlay_;  // the overlay shown while zoomed
   float savedFieldOfView_ = 60;

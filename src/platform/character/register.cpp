@@ -5,6 +5,8 @@
 #include "platform/character/hand_grenade.h"
 #include "platform/character/npc_ai.h"
 #include "platform/character/player_character.h"
+#include "platform/character/player_hud.h"
+#include "platform/character/shot_effects.h"
 #include "platform/character/usable.h"
 #include "platform/character/walker.h"
 #include "platform/character/weapon.h"
@@ -16,6 +18,8 @@ namespace rh {
 void registerCharacterComponents() {
   ComponentRegistry::add<PlayerCharacter>("PlayerCharacter");
   ComponentRegistry::add<Walker>("Walker");
+  ComponentRegistry::add<PlayerHud>("PlayerHud");
+  ComponentRegistry::add<ShotEffects>("ShotEffects");
   ComponentRegistry::add<Usable>("Usable");
   ComponentRegistry::add<WeaponList>("WeaponList");
   ComponentRegistry::add<Weapon>("Weapon");

@@ -8,6 +8,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/log/log.h"
 #include "platform/math/mathx.h"
+#include "platform/media/audio_source.h"
 #include "platform/media/view_settings.h"
 #include "platform/physics/character_mover.h"
 
@@ -66,6 +67,10 @@ void Walker::onFrame() {
     horizontal = (right * axes.x + forward * axes.y) * speed;
     jump = input.getButtonDown("Jump");
   }
+  moveSpeed_ = glm::length(horizontal);
+  if (mover->isGrounded()) distanceWalked_ += moveSpeed_ * dt;
+  stepSounds();
+  settleKick(dt);
 
   if (mover->isGrounded()) {
     verticalSpeed_ = jump ? jumpSpeed : -kGroundedFallSpeed;
@@ -90,7 +95,40 @@ void Walker::look() {
   const float clamped = std::min(std::max(wanted, minPitch), maxPitch);
   if (clamped == pitch_) return;
   pitch_ = clamped;
-  pivot->transform().setLocalRotation(eulerDegreesToQuat(glm::vec3(pitch_, 0.0f, 0.0f)));
+  applyPitch();
+}
+
+void Walker::applyPitch() {
+  SceneObject* pivot = cameraPivot.get();
+  if (!pivot) return;
+  appliedKick_ = kick_;
+  // The kick lifts the view on top of the player's own pitch, within the same limits.
+  const float shown = std::max(pitch_ - kick_, std::min(minPitch, maxPitch));
+  pivot->transform().setLocalRotation(eulerDegreesToQuat(glm::vec3(shown, 0.0f, 0.0f)));
+}
+
+void Walker::stepSounds() {
+  if (distanceWalked_ < nextStepAt_) return;
+  nextStepAt_ = distanceWalked_ + std::max(stepLength, 0.1f);
+  if (!footstepSound || distanceWalked_ <= 0.0f) return;
+  ++footsteps_;
+  if (AudioSource* source = object().getComponent<AudioSource>()) {
+    if (source->isActiveAndEnabled()) source->playOneShot(footstepSound);
+  }
+}
+
+void Walker::addKick(float degrees) {
+  if (!std::isfinite(degrees)) return;
+  kick_ = std::clamp(kick_ + degrees, 0.0f, 20.0f);
+  applyPitch();
+}
+
+void Walker::settleKick(float dt) {
+  if (kick_ <= 0.0f && appliedKick_ <= 0.0f) return;
+  // Most of a kick is gone in a fifth of a second.
+  kick_ *= std::exp(-12.0f * dt);
+  if (kick_ < 0.01f) kick_ = 0.0f;
+  if (kick_ != appliedKick_) applyPitch();
 }
 
 void Walker::applyHeightModifier() {

@@ -4,9 +4,12 @@
 // when grounded and falls under gravity. "Mouse X" turns the object; "Mouse Y" pitches
 // `cameraPivot` within [minPitch, maxPitch].
 
+#include <memory>
+
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
+#include "platform/media/audio_clip.h"
 
 namespace rh {
 
@@ -25,9 +28,23 @@ class Walker : public Component {
   float minPitch = -80, maxPitch = 80;
   ObjectRef cameraPivot;
   bool inputEnabled = true;  // off: no walking, turning or jumping (gravity still acts)
+  // Played through an AudioSource on the same object every `stepLength` metres walked on the
+  // ground (a sprint takes the same steps, only faster).
+  std::shared_ptr<AudioClip> footstepSound;
+  float stepLength = 1.7f;
 
   void onFirstFrame() override;
   void onFrame() override;
+
+  // Kicks the view up by `degrees` (a shot's recoil); it settles back over a few tenths of a
+  // second.
+  void addKick(float degrees);
+  float kick() const { return kick_; }
+  // The horizontal speed walked this frame, metres per second.
+  float moveSpeed() const { return moveSpeed_; }
+  // Metres walked on the ground since the start (footsteps).
+  float distanceWalked() const { return distanceWalked_; }
+  int footsteps() const { return footsteps_; }
 
   bool isGrounded() const;
   bool isSprinting() const { return sprinting_; }
@@ -45,10 +62,15 @@ class Walker : public Component {
     f.field("maxPitch", &Walker::maxPitch);
     f.field("cameraPivot", &Walker::cameraPivot);
     f.field("inputEnabled", &Walker::inputEnabled);
+    f.field("footstepSound", &Walker::footstepSound);
+    f.field("stepLength", &Walker::stepLength);
   }
 
  private:
   void look();
+  void settleKick(float dt);
+  void stepSounds();
+  void applyPitch();
   void applyHeightModifier();
 
   Ref<CharacterMover> mover_;
@@ -56,6 +78,12 @@ class Walker : public Component {
   bool sprinting_ = false;
   float pitch_ = 0;
   float verticalSpeed_ = 0;
+  float kick_ = 0;
+  float appliedKick_ = 0;
+  float moveSpeed_ = 0;
+  float distanceWalked_ = 0;
+  float nextStepAt_ = 0;
+  int footsteps_ = 0;
   float pivotBaseHeight_ = 0;
   float appliedHeightModifier_ = 0;
   ObjectRef heightPivot_;  // the pivot whose base height was taken

@@ -7,6 +7,7 @@
 #include "platform/character/character_hooks.h"
 #include "platform/character/character_raycast.h"
 #include "platform/character/player_character.h"
+#include "platform/character/shot_effects.h"
 #include "platform/character/weapon_list.h"
 #include "platform/engine/engine.h"
 #include "platform/input/virtual_input.h"
@@ -99,6 +100,8 @@ bool Weapon::fire() {
   ++shotsFired_;
   playFireSound();
   castShot();
+  // The carrier's shot effects (flash, tracer, impact, view kick), if it has any.
+  if (ShotEffects* effects = object().getComponentInParent<ShotEffects>()) effects->onShot(*this);
   return true;
 }
 
@@ -122,12 +125,26 @@ void Weapon::castShot() {
   PhysicsWorld& world = PhysicsWorld::of(engine());
   world.syncTransforms();  // characters walked this frame are hit where they are now
   RaycastHit hit;
-  if (!nearestHitIgnoring(world, Ray{origin, lookDirection()}, range, hitMask, holder(), hits_,
-                          hit)) {
+  const glm::vec3 direction = lookDirection();
+  lastShot_ = ShotRecord{};
+  lastShot_.serial = shotsFired_;
+  lastShot_.from = origin;
+  lastShot_.to = origin + direction * range;
+  if (!nearestHitIgnoring(world, Ray{origin, direction}, range, hitMask, holder(), hits_, hit)) {
     return;
   }
   lastHit_ = hit;
+  lastShot_.hit = true;
+  lastShot_.to = hit.point;
+  lastShot_.normal = hit.normal;
+  lastShot_.struck = hit.object;
   applyHit(hit);
+}
+
+float Weapon::reloadProgress() const {
+  if (!reloading_ || reloadTime <= 0.0f) return 0.0f;
+  const double left = reloadDoneAt_ - engine().time().gameTime;
+  return std::clamp(1.0f - static_cast<float>(left / reloadTime), 0.0f, 1.0f);
 }
 
 void Weapon::applyHit(const RaycastHit& hit) {
@@ -138,6 +155,8 @@ void Weapon::applyHit(const RaycastHit& hit) {
     CharacterHealth* health = part->ownerHealth();
     // Shooting a body that is already down scores nothing.
     if (health && !health->isDead()) {
+      lastShot_.character = true;
+      lastShot_.headShot = part->isHead;
       float amount = damage * part->damageMultiplier;
       if (part->isHead) {
         amount *= headShotMultiplier;
@@ -148,6 +167,7 @@ void Weapon::applyHit(const RaycastHit& hit) {
       health->applyDamage(amount, part->isHead);
     }
   } else if (CharacterHealth* health = struck->getComponentInParent<CharacterHealth>()) {
+    lastShot_.character = !health->isDead();
     health->applyDamage(damage);
   }
   struck->sendMessageUpwards(damageMessage(), MessageArg(damage), Receiver::NotRequired);

@@ -25,6 +25,18 @@ class Engine;
 class PlayerCharacter;
 class WeaponList;
 
+// What the last shot did, for the feedback that follows it (flash, tracer, impact, hit marker).
+struct ShotRecord {
+  int serial = 0;  // the weapon's shot count when it was fired
+  glm::vec3 from{0.0f};
+  glm::vec3 to{0.0f};  // the hit point, or the end of the range
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  bool hit = false;
+  bool character = false;  // a living character took it
+  bool headShot = false;
+  ObjectRef struck;
+};
+
 class Weapon : public Component {
  public:
   int weaponNumber = 0;
@@ -41,6 +53,8 @@ class Weapon : public Component {
   ObjectRef cameraObject;         // rays start here; unset: the weapon's own transform
   uint32_t hitMask = 0xFFFFFFFF;  // layers its rays can hit
   std::shared_ptr<AudioClip> fireSound;
+  float recoilKick = 1.0f;                // degrees the view kicks up per shot
+  glm::vec3 muzzle{0.0f, 0.015f, 0.45f};  // where the barrel ends, in the weapon's own space
 
   // Forward of the camera object (of the weapon itself without one).
   glm::vec3 lookDirection() const;
@@ -56,6 +70,13 @@ class Weapon : public Component {
   int shotsFired() const { return shotsFired_; }
   // The hit of the last shot that struck something (valid until the end of that frame).
   const RaycastHit& lastHit() const { return lastHit_; }
+  const ShotRecord& lastShot() const { return lastShot_; }
+  // Whether this weapon fires cartridges (not a blade): from a magazine that can run out.
+  bool isFirearm() const { return magazineSize < kBladeMagazine; }
+  // How far the reload is, 0 to 1; 0 when not reloading.
+  float reloadProgress() const;
+  // Blades are written with a magazine this large: they never run dry.
+  static constexpr int kBladeMagazine = 999;
 
   // The player's current weapon: through the object tagged "Player", else the first player.
   static Weapon* currentPlayerWeapon(Engine& engine);
@@ -80,6 +101,8 @@ class Weapon : public Component {
     f.field("cameraObject", &Weapon::cameraObject);
     f.field("hitMask", &Weapon::hitMask);
     f.field("fireSound", &Weapon::fireSound);
+    f.field("recoilKick", &Weapon::recoilKick);
+    f.field("muzzle", &Weapon::muzzle);
   }
 
  private:
@@ -102,6 +125,7 @@ class Weapon : public Component {
   double nextShotAt_ = 0.0;
   int shotsFired_ = 0;
   RaycastHit lastHit_;
+  ShotRecord lastShot_;
   std::vector<RaycastHit> hits_;
 };
 

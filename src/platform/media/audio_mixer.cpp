@@ -37,7 +37,23 @@ Gains voiceGains(const AudioVoice& v, const AudioListenerPose& listener, float m
           gain * std::sin(angle) * std::numbers::sqrt2_v<float>};
 }
 
+// Above this level the sum is bent smoothly towards full scale instead of clipping, so that
+// shots and breaking props over each other stay loud without cracking; below it nothing changes.
+constexpr float kLimiterKnee = 0.8f;
+
+float limit(float x) {
+  const float magnitude = std::abs(x);
+  if (magnitude <= kLimiterKnee) return x;
+  const float headroom = 1.0f - kLimiterKnee;
+  const float bent = kLimiterKnee + headroom * std::tanh((magnitude - kLimiterKnee) / headroom);
+  return x < 0.0f ? -bent : bent;
+}
+
 }  // namespace
+
+float limitSample(float x) {
+  return limit(x);
+}
 
 void mixVoices(const AudioMix& mix, float* out, int frames, int channels, int sampleRate) {
   if (!out || frames <= 0 || (channels != 1 && channels != 2) || sampleRate <= 0) return;
@@ -70,6 +86,8 @@ void mixVoices(const AudioMix& mix, float* out, int frames, int channels, int sa
       }
     }
   }
+  const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+  for (size_t i = 0; i < samples; ++i) out[i] = limit(out[i]);
 }
 
 }  // namespace rh

@@ -42,6 +42,12 @@ constexpr std::array kRecipes{
     // A cartridge or magazine pushed home: a dull knock with a little ring.
     ClipRecipe{"reload",    0.30f, 0.7f, 30.0f, 1800.0f, 0.3f, 300.0f, 220.0f, 25.0f, 1, 0.0f,
                0.4f, {1200.0f, 1900.0f, 0, 0}, 20.0f},
+    // A shot that landed: a short, bright tick.
+    ClipRecipe{"hitmarker", 0.06f, 0.2f, 90.0f, 0.0f, 0.5f, 3200.0f, 2600.0f, 80.0f, 1, 0.0f,
+               0.4f, {4100.0f, 5300.0f, 0, 0}, 70.0f},
+    // A heartbeat for low health: two dull thumps.
+    ClipRecipe{"heartbeat", 0.45f, 0.1f, 20.0f, 300.0f, 0.9f, 70.0f, 45.0f, 14.0f, 2, 0.0f,
+               0.0f, {0, 0, 0, 0}, 0.0f},
 };
 // clang-format on
 

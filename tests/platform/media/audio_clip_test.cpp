@@ -158,5 +158,36 @@ TEST_F(MixerTest, PositionedVoicePansTowardsItsSideAndFadesWithDistance) {
   EXPECT_EQ(peakOf(mix(2)), 0.0f);
 }
 
+// Shots and breaking props at full volume together add up past full scale: the mix bends them
+// back smoothly instead of clipping, and leaves quiet mixes alone.
+TEST_F(MixerTest, OverlappingLoudVoicesStayWithinFullScaleWithoutHardClipping) {
+  const AudioVoice one = voice;
+  std::vector<AudioVoice> voices(4, one);
+  for (AudioVoice& v : voices) v.volume = 1.0f;  // four voices of 0.5: a sum of 2.0
+  std::vector<float> out(200, 0.0f);
+  mixVoices(AudioMix{voices, listener, 0.0, 1.0f}, out.data(), 100, 2, 1000);
+  EXPECT_LE(peakOf(out), 1.0f);
+  EXPECT_GT(peakOf(out), 0.95f) << "still loud";
+
+  const struct {
+    float in;
+    float lowest, highest;
+  } cases[] = {{0.0f, 0.0f, 0.0f},    {0.5f, 0.5f, 0.5f},  {-0.8f, -0.8f, -0.8f},
+               {0.9f, 0.85f, 0.9f},   {1.5f, 0.98f, 1.0f}, {-3.0f, -1.0f, -0.99f},
+               {100.0f, 0.999f, 1.0f}};
+  for (const auto& c : cases) {
+    const float y = limitSample(c.in);
+    EXPECT_GE(y, c.lowest) << c.in;
+    EXPECT_LE(y, c.highest) << c.in;
+  }
+  // Rising input never gives falling output (no folding back).
+  float previous = limitSample(0.0f);
+  for (float x = 0.01f; x < 4.0f; x += 0.01f) {
+    const float y = limitSample(x);
+    EXPECT_GE(y, previous) << x;
+    previous = y;
+  }
+}
+
 }  // namespace
 }  // namespace rh
