@@ -101,6 +101,28 @@ void PlayerHud::onFrame() {
   updateMarkers(w, now);
   updateCrosshair(*p, static_cast<float>(engine().time().frameTime));
   updateDamage(*p, now);
+  if (report) reportPlace(*p, now);
+}
+
+void PlayerHud::reportPlace(PlayerCharacter& p, double now) {
+  if (now < nextPlaceReport_) return;
+  nextPlaceReport_ = now + 0.5;
+  const glm::vec3 at = p.transform().position();
+  const glm::vec3 f = p.transform().forward();
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  const Walker* walker = p.walker();
+  const float pitch = walker ? walker->pitch() : 0.0f;
+  if (glm::length(at - reportedAt_) < 0.05f && std::abs(yaw - reportedYaw_) < 0.5f &&
+      std::abs(pitch - reportedPitch_) < 0.5f) {
+    return;
+  }
+  reportedAt_ = at;
+  reportedYaw_ = yaw;
+  reportedPitch_ = pitch;
+  // Centimetres and tenths of a degree are plenty to follow the player.
+  const auto round = [](float v, float step) { return formatGeneral(std::round(v / step) * step); };
+  Log::info("Player: at " + round(at.x, 0.01f) + " " + round(at.y, 0.01f) + " " +
+            round(at.z, 0.01f) + ", facing " + round(yaw, 0.1f) + ", pitch " + round(pitch, 0.1f));
 }
 
 void PlayerHud::updateReadout(PlayerCharacter& p, const Weapon* w) {

@@ -7,8 +7,10 @@
 // while hit points are low. Every part is optional. Texts change only when their value does.
 //
 // With `report` on it logs a "HUD: ..." line whenever the weapon, ammunition, health or grenade
-// count shown changes (scripted runs read those).
+// count shown changes, and at most twice a second of game time a "Player: ..." line with where
+// the player stands and looks when that has changed (scripted runs read those).
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -78,6 +80,7 @@ class PlayerHud : public Component {
   void updateDamage(PlayerCharacter& p, double now);
   bool countsForMarker(const Weapon& w) const;
   void playSound(const std::shared_ptr<AudioClip>& clip);
+  void reportPlace(PlayerCharacter& p, double now);
 
   Ref<PlayerCharacter> player_;
   Ref<Weapon> weapon_;
@@ -90,6 +93,9 @@ class PlayerHud : public Component {
   float gap_ = -1.0f;
   int damageSeen_ = 0;
   double nextBeat_ = 0.0;
+  double nextPlaceReport_ = 0.0;
+  glm::vec3 reportedAt_{1e9f};
+  float reportedYaw_ = 1e9f, reportedPitch_ = 1e9f;
 };
 
 }  // namespace rh

@@ -1,13 +1,16 @@
 #include "platform/input/input_script.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/engine/fields.h"
 #include "platform/engine/fields_json.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input_script_player.h"
 #include "platform/log/log.h"
 #include "platform/math/text.h"
@@ -95,15 +98,51 @@ bool allowedField(Event::Action a, const std::string& key) {
       return key == "pointer" || key == "state" || key == "id";
     case Event::Action::Read:
       return key == "read";
+    case Event::Action::Pad:
+      return key == "pad" || key == "state" || key == "value" || key == "name";
   }
   return false;
+}
+
+// A game-controller event: connect / disconnect, a button with a state or an axis with a value.
+void readPad(const Json& j, Event& e) {
+  e.pad = stringMember(j, "pad");
+  const auto only = [&](std::initializer_list<const char*> allowed) {
+    for (const char* key : {"state", "value", "name"}) {
+      const bool ok = std::find_if(allowed.begin(), allowed.end(), [&](const char* a) {
+                        return std::string_view(a) == key;
+                      }) != allowed.end();
+      if (!ok && j.contains(key)) {
+        throw LineError(std::string("\"") + key + "\" does not go with \"pad\": \"" + e.pad + "\"");
+      }
+    }
+  };
+  if (e.pad == "connect") {
+    only({"name"});
+    e.name = j.contains("name") ? stringMember(j, "name") : "Scripted pad";
+  } else if (e.pad == "disconnect") {
+    only({});
+  } else if (Gamepad::buttonFromName(e.pad)) {
+    only({"state"});
+    e.phase = readState(j, false);
+  } else if (Gamepad::axisFromName(e.pad)) {
+    only({"value"});
+    const Json& v = member(j, "value");
+    if (!v.is_number() || !fitsFloat(v.get<double>())) {
+      throw LineError("\"value\" must be a number within the range of a float");
+    }
+    e.value = static_cast<float>(v.get<double>());
+  } else {
+    throw LineError("unknown pad control \"" + e.pad + "\"");
+  }
 }
 
 void readWhat(const Json& j, Event& e) {
   static constexpr std::pair<const char*, Event::Action> kActions[] = {
       {"button", Event::Action::Button},   {"axis", Event::Action::Axis},
       {"key", Event::Action::Key},         {"click", Event::Action::Click},
-      {"pointer", Event::Action::Pointer}, {"read", Event::Action::Read}};
+      {"pointer", Event::Action::Pointer}, {"read", Event::Action::Read},
+      {"pad", Event::Action::Pad}};
   int actions = 0;
   for (const auto& [key, action] : kActions) {
     if (j.contains(key)) {
@@ -113,7 +152,8 @@ void readWhat(const Json& j, Event& e) {
   }
   if (actions != 1) {
     throw LineError(
-        "needs exactly one of \"button\", \"axis\", \"key\", \"click\", \"pointer\" or \"read\" "
+        "needs exactly one of \"button\", \"axis\", \"key\", \"click\", \"pointer\", \"read\" or "
+        "\"pad\" "
         "to say what");
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -165,6 +205,9 @@ void readWhat(const Json& j, Event& e) {
       }
       break;
     }
+    case Event::Action::Pad:
+      readPad(j, e);
+      break;
   }
 }
 

@@ -15,10 +15,17 @@
 // file order.
 //
 // What: exactly one of "button" (+ "state": "down" | "up"), "axis" (+ "value"), "key" (a key
-// name, + "state"), "click" (the path of a UI object, pressed in its centre) or "pointer"
-// ([x, y] screen pixels from the bottom-left, + "state": "down" | "move" | "up", optional "id")
-// or "read" (the path of a UI object: every live text under it is logged as players see it,
-// one "Shown text <path>: <text>" line each, in hierarchy order).
+// name, + "state"), "click" (the path of a UI object, pressed in its centre), "pointer"
+// ([x, y] screen pixels from the bottom-left, + "state": "down" | "move" | "up", optional "id"),
+// "read" (the path of a UI object: every live text under it is logged as players see it,
+// one "Shown text <path>: <text>" line each, in hierarchy order) or "pad", the game controller:
+// "connect" (optional "name") or "disconnect"; a button ("a", "b", "x", "y", "back", "start",
+// "leftStick", "rightStick", "leftShoulder", "rightShoulder", "dpadUp", "dpadDown", "dpadLeft",
+// "dpadRight", + "state"); or an axis ("leftX", "leftY", "rightX", "rightY" in -1..1, up positive;
+// "leftTrigger", "rightTrigger" in 0..1, + "value").
+//
+//   {"frame": 2, "pad": "connect", "name": "Test pad"}
+//   {"frame": 30, "pad": "rightTrigger", "value": 1}
 //
 // Blank lines and lines starting with '#' are skipped. Anything else that is wrong (bad JSON,
 // unknown fields, missing or mistyped values, unknown keys) fails the whole load with one
@@ -39,7 +46,7 @@ class Engine;
 
 struct InputScriptEvent {
   enum class Clock { RealTime, GameTime, Frame };
-  enum class Action { Button, Axis, Key, Click, Pointer, Read };
+  enum class Action { Button, Axis, Key, Click, Pointer, Read, Pad };
   enum class Phase { Down, Move, Up };
 
   int line = 0;
@@ -53,6 +60,9 @@ struct InputScriptEvent {
   float value = 0.0f;
   glm::vec2 position{0.0f};
   int pointerId = 0;
+  // Pad: the control's name ("connect", "disconnect", a button or an axis); `name` holds a
+  // connected pad's name.
+  std::string pad;
 };
 
 class InputScript {

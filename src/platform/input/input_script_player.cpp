@@ -109,6 +109,19 @@ void InputScriptPlayer::apply(Engine& engine, VirtualInput& input, const InputSc
                      ": no active object \"" + e.name + "\" to read");
       }
       break;
+    case Action::Pad: {
+      Gamepad& pad = input.gamepad();
+      if (e.pad == "connect") {
+        pad.connect(e.name);
+      } else if (e.pad == "disconnect") {
+        pad.disconnect();
+      } else if (const auto b = Gamepad::buttonFromName(e.pad)) {
+        pad.setButton(*b, e.phase == Phase::Down);
+      } else if (const auto a = Gamepad::axisFromName(e.pad)) {
+        pad.setAxis(*a, e.value);
+      }
+      break;
+    }
     case Action::Pointer: {
       // Scripted pointers stand for fingers.
       input.noteDevice(InputDevice::Touch);

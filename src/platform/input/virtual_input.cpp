@@ -206,6 +206,7 @@ void VirtualInput::addSource(InputSource& source) {
 
 void VirtualInput::onFrameBegin(Engine& engine) {
   for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feedInput(engine, *this);
+  gamepad_.feed(engine, *this);
   for (auto& b : buttons_) b.latch.latch();
   for (auto& k : keys_) k.latch();
   for (auto& a : axes_) {

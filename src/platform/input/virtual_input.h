@@ -20,6 +20,7 @@
 
 #include "platform/engine/engine_system.h"
 #include "platform/input/button_latch.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/key_code.h"
 
 namespace rh {
@@ -76,6 +77,10 @@ class VirtualInput : public EngineSystem {
   void noteDevice(InputDevice device) { lastDevice_ = device; }
   InputDevice lastDevice() const { return lastDevice_; }
 
+  // The game controller (one; the host connects and feeds it). Fed after the sources.
+  Gamepad& gamepad() { return gamepad_; }
+  const Gamepad& gamepad() const { return gamepad_; }
+
   // The screen's density in dots per inch.
   float screenDpi() const;
 
@@ -114,6 +119,7 @@ class VirtualInput : public EngineSystem {
   std::array<ButtonLatch, kKeyCodeCount> keys_{};
   std::vector<InputSource*> sources_;
   InputDevice lastDevice_ = InputDevice::Touch;
+  Gamepad gamepad_;
   mutable std::vector<std::string> warnedButtons_;
   mutable std::vector<std::string> warnedAxes_;
 };

@@ -20,6 +20,8 @@ GameView::GameView(GlWindow& window, Engine& engine, std::shared_ptr<RingLogSink
 
 GameView::~GameView() {
   if (relativeMouse_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  input_.closeController();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool GameView::init(std::string& error) {
@@ -33,6 +35,12 @@ bool GameView::init(std::string& error) {
     Log::error("Text will not be drawn: " + fontProblem);
   }
   syncScreen();
+  // Controllers already plugged in arrive as "added" events once this is up; without the
+  // subsystem (some video drivers have no joystick support) the game plays without them.
+  controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllersStarted_) {
+    Log::info(std::string("Game controllers unavailable: ") + SDL_GetError());
+  }
   // A machine without a touch screen is played with keys and the mouse: the on-screen touch
   // controls stay out of the way until a finger comes.
   if (SDL_GetNumTouchDevices() == 0) {

@@ -86,6 +86,7 @@ class GameView {
   FrameTimes frameTimes_{240};
   bool closed_ = false;
   bool relativeMouse_ = false;
+  bool controllersStarted_ = false;
   bool cardHadInput_ = false;  // the input held when the card came up has been let go
 };
 

@@ -1,5 +1,7 @@
 #include "platform/window/input_router.h"
 
+#include <optional>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/input/touch_control.h"
@@ -20,6 +22,121 @@ bool onTouchControl(const SceneObject* hit) {
 
 InputRouter::InputRouter(Engine& engine) : engine_(engine) {
   VirtualInput::of(engine);  // installs the pointer service too
+}
+
+InputRouter::~InputRouter() {
+  closeController();
+}
+
+void InputRouter::closeController() {
+  if (!controller_) return;
+  SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  controllerId_ = -1;
+  VirtualInput::of(engine_).gamepad().disconnect();
+}
+
+void InputRouter::controllerAdded(int deviceIndex) {
+  if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) return;
+  controller_ = c;
+  controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  const char* name = SDL_GameControllerName(c);
+  VirtualInput::of(engine_).gamepad().connect(name ? name : "game controller");
+}
+
+void InputRouter::controllerRemoved(SDL_JoystickID instance) {
+  if (!controller_ || instance != controllerId_) return;
+  SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  controllerId_ = -1;
+  VirtualInput::of(engine_).gamepad().disconnect();
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    controllerAdded(i);
+    if (controller_) break;
+  }
+}
+
+void InputRouter::controllerButton(const SDL_ControllerButtonEvent& e, bool down) {
+  if (e.which != controllerId_) return;
+  std::optional<PadButton> b;
+  switch (e.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      b = PadButton::A;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      b = PadButton::B;
+      break;
+    case SDL_CONTROLLER_BUTTON_X:
+      b = PadButton::X;
+      break;
+    case SDL_CONTROLLER_BUTTON_Y:
+      b = PadButton::Y;
+      break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      b = PadButton::Back;
+      break;
+    case SDL_CONTROLLER_BUTTON_START:
+      b = PadButton::Start;
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      b = PadButton::LeftStick;
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      b = PadButton::RightStick;
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      b = PadButton::LeftShoulder;
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      b = PadButton::RightShoulder;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      b = PadButton::DpadUp;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      b = PadButton::DpadDown;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      b = PadButton::DpadLeft;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      b = PadButton::DpadRight;
+      break;
+    default:
+      break;
+  }
+  if (b) VirtualInput::of(engine_).gamepad().setButton(*b, down);
+}
+
+void InputRouter::controllerAxis(const SDL_ControllerAxisEvent& e) {
+  if (e.which != controllerId_) return;
+  const float value = static_cast<float>(e.value) / 32767.0f;
+  Gamepad& pad = VirtualInput::of(engine_).gamepad();
+  // SDL's sticks read down as positive; the game's read up.
+  switch (e.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      pad.setAxis(PadAxis::LeftX, value);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      pad.setAxis(PadAxis::LeftY, -value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      pad.setAxis(PadAxis::RightX, value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      pad.setAxis(PadAxis::RightY, -value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      pad.setAxis(PadAxis::LeftTrigger, value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      pad.setAxis(PadAxis::RightTrigger, value);
+      break;
+    default:
+      break;
+  }
 }
 
 glm::vec2 InputRouter::toScreen(glm::vec2 p, const WindowGeometry& g) {
@@ -189,6 +306,19 @@ HostAction InputRouter::handle(const SDL_Event& e, const WindowGeometry& g) {
       return HostAction::None;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+      return HostAction::None;
+    case SDL_CONTROLLERDEVICEADDED:
+      controllerAdded(e.cdevice.which);
+      return HostAction::None;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controllerRemoved(e.cdevice.which);
+      return HostAction::None;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      controllerButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return HostAction::None;
+    case SDL_CONTROLLERAXISMOTION:
+      controllerAxis(e.caxis);
       return HostAction::None;
     default:
       return HostAction::None;

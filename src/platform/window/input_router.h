@@ -8,6 +8,9 @@
 // cursor hidden) so it steers the view; Escape, losing focus, or the game stopping time (a
 // menu) lets it go again, so menus are clicked with a free cursor. Presses that land on UI do
 // not count as "Fire1".
+//
+// Game controllers come through SDL's game-controller events (plugged in and out while the
+// game runs) into VirtualInput's gamepad, which maps them to the same named inputs.
 
 #include <SDL.h>
 
@@ -33,6 +36,9 @@ enum class HostAction { None, ToggleInspector, ToggleFullscreen };
 class InputRouter {
  public:
   explicit InputRouter(Engine& engine);
+  ~InputRouter();
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
 
   // Feeds one event to the game. Returns what the host itself has to do for it.
   HostAction handle(const SDL_Event& event, const WindowGeometry& geometry);
@@ -42,6 +48,8 @@ class InputRouter {
   void setCaptureAllowed(bool allowed);
   bool mouseCaptured() const { return captured_; }
   void releaseCapture();
+  // Lets go of the game controller (before the host stops SDL's controller support).
+  void closeController();
   // Releases everything held (focus lost).
   void releaseAll();
   // Once per frame: lets the mouse go when the game has stopped time.
@@ -55,6 +63,12 @@ class InputRouter {
   void mouseButton(const SDL_MouseButtonEvent& e, bool down, const WindowGeometry& g);
   void finger(const SDL_TouchFingerEvent& e, Uint32 type, const WindowGeometry& g);
   void updateAxes();
+  // Game controllers: the first one plugged in drives the game's gamepad; when it goes, the
+  // next one still plugged in takes over.
+  void controllerAdded(int deviceIndex);
+  void controllerRemoved(SDL_JoystickID instance);
+  void controllerButton(const SDL_ControllerButtonEvent& e, bool down);
+  void controllerAxis(const SDL_ControllerAxisEvent& e);
   int fingerSlot(SDL_FingerID id, bool claim);
 
   Engine& engine_;
@@ -66,6 +80,8 @@ class InputRouter {
   std::array<bool, 4> movement_{};
   std::array<SDL_FingerID, 10> fingers_{};
   std::array<bool, 10> fingerUsed_{};
+  SDL_GameController* controller_ = nullptr;
+  SDL_JoystickID controllerId_ = -1;
 };
 
 }  // namespace rh
