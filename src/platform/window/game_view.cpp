@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/screen.h"
 #include "platform/window/gl_window.h"
+#include "platform/window/resident_libraries.h"
 #include "platform/window/ring_log_sink.h"
 #include "platform/window/screenshot.h"
 
@@ -38,7 +39,10 @@ bool GameView::init(std::string& error) {
   // Controllers already plugged in arrive as "added" events once this is up; without the
   // subsystem (some video drivers have no joystick support) the game plays without them.
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!controllersStarted_) {
+  if (controllersStarted_) {
+    // The device library it loaded (libudev on Linux) must outlive its stop at exit.
+    keepLoadedLibrariesResident();
+  } else {
     Log::info(std::string("Game controllers unavailable: ") + SDL_GetError());
   }
   // A machine without a touch screen is played with keys and the mouse: the on-screen touch

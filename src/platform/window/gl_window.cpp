@@ -1,12 +1,8 @@
 #include "platform/window/gl_window.h"
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 #include "platform/log/log.h"
 #include "platform/window/gl_api.h"
+#include "platform/window/resident_libraries.h"
 
 namespace rh {
 namespace {
@@ -35,23 +31,6 @@ void requestContext(const ContextKind& kind) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-}
-
-// Keeps every library loaded now (the OpenGL driver among them) in memory for good. A driver
-// unloaded when SDL shuts video down leaves its allocations unreachable, which sanitizer builds
-// report as leaks at exit; and a resident driver starts faster the next time a window opens.
-void pinLoadedLibraries() {
-#if defined(__linux__)
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] != '\0') {
-          // RTLD_NOLOAD only takes another reference; RTLD_NODELETE makes unloading a no-op.
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
-#endif
 }
 
 }  // namespace
@@ -106,7 +85,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowConfig& config, std::string
     error = "no OpenGL context (" + problems + ")";
     return nullptr;
   }
-  pinLoadedLibraries();
+  // The driver stays resident when SDL shuts video down (see resident_libraries.h).
+  keepLoadedLibrariesResident();
   if (!gl::loadFunctions(error)) return nullptr;
   w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
