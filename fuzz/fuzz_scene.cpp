@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rh::Engine engine;
   rh::SceneLoader loader(engine);
   std::vector<rh::SceneObject*> roots;
-  if (loader.buildSceneText("fuzz", std::string(reinterpret_cast<const char*>(data), size),
-                            roots)) {
-    for (rh::SceneObject* root : roots) engine.discardDetached(*root);
-  }
+  // What was built is never placed: the engine frees it without running a callback when it goes.
+  loader.buildSceneText("fuzz", std::string(reinterpret_cast<const char*>(data), size), roots);
   return 0;
 }

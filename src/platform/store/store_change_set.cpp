@@ -31,7 +31,9 @@ void StoreChangeSet::absorb(StoreChangeSet&& newer) {
       deleted.push_back(std::move(key));
     }
   }
-  for (auto& [key, value] : newer.written) {
+  for (auto& entry : newer.written) {
+    std::string& key = entry.first;  // a plain name: lambdas may not capture structured bindings
+    StoreValue& value = entry.second;
     eraseKey(deleted, [&](const std::string& d) { return d == key; });
     auto same =
         std::find_if(written.begin(), written.end(), [&](const auto& w) { return w.first == key; });
