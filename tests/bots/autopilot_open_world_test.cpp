@@ -48,7 +48,7 @@ Json openWorldPlayer() {
   Json camera{
       {"name", "Camera"},
       {"position", {0, 1.6, 0}},
-      {"components", {component("Camera")}},
+      {"components", Json::array({component("Camera")})},
       {"children",
        {weaponObject("Springfield", 9, "Springfield"), weaponObject("Carbine", 10, "Carbine")}}};
   Json weapons = Json::array();
@@ -65,7 +65,7 @@ Json openWorldPlayer() {
             component("PlayerCharacter",
                       {{"weapons", refTo("Player")}, {"cameraObject", refTo("Player/Camera")}}),
             component("WeaponList", {{"weapons", weapons}})}},
-          {"children", {camera}}};
+          {"children", Json::array({camera})}};
 }
 
 Json explodingProp(const ExplodingSpec& p) {
@@ -90,7 +90,7 @@ Json gunPanel() {
       component("Button", {{"onClick", Json::array({{{"target", refTo("HUD")},
                                                      {"operation", "ItemsDialogueClose"},
                                                      {"argument", "GunPanel/AdsError"}}})}}));
-  error["children"] = {ok};
+  error["children"] = Json::array({ok});
   return {{"name", "GunPanel"},
           {"components",
            {component("Canvas", {{"referenceResolution", {1280, 720}},
@@ -101,10 +101,12 @@ Json gunPanel() {
 
 std::string openWorldScene(const std::vector<ExplodingSpec>& props) {
   Json objects = Json::array();
-  objects.push_back({{"name", "Floor"},
-                     {"position", {0, -0.5, 0}},
-                     {"components", {component("BoxCollider", {{"size", {80, 1, 80}}})}}});
-  objects.push_back({{"name", "EventSystem"}, {"components", {component("EventSystem")}}});
+  objects.push_back(
+      {{"name", "Floor"},
+       {"position", {0, -0.5, 0}},
+       {"components", Json::array({component("BoxCollider", {{"size", {80, 1, 80}}})})}});
+  objects.push_back(
+      {{"name", "EventSystem"}, {"components", Json::array({component("EventSystem")})}});
   Json hud = hudObject();
   Json& fields = hud["components"][2]["fields"];
   fields.erase("_levelController");  // no level controller in the open world

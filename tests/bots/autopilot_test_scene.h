@@ -102,7 +102,7 @@ inline Json button(const std::string& name, Json at, const std::string& operatio
 
 inline Json hudObject() {
   Json start = uiBox("StartDialog", fullScreen(), false);
-  start["children"] = {button("StartButton", {0, -100}, "OnCLickLevelStart")};
+  start["children"] = Json::array({button("StartButton", {0, -100}, "OnCLickLevelStart")});
   Json items = uiBox("ItemsList", fullScreen(), false);
   Json row{{"name", "Row"},
            {"children",
@@ -110,7 +110,7 @@ inline Json hudObject() {
              {{"name", "RowCount"}, {"components", {component("Text")}}}}}};
   items["children"] = {{{"name", "Rows"}},
                        button("CloseButton", {0, -200}, "ItemsDialogueClose", "HUD/ItemsList")};
-  Json templates{{"name", "Templates"}, {"active", false}, {"children", {row}}};
+  Json templates{{"name", "Templates"}, {"active", false}, {"children", Json::array({row})}};
   Json fields{{"ItemsList", refTo("HUD/ItemsList")},
               {"levelsStartDialog", refTo("HUD/StartDialog")},
               {"itemListParent", refTo("HUD/ItemsList/Rows")},
@@ -131,7 +131,7 @@ inline Json hudObject() {
 
 inline Json popupObject() {
   Json panel = uiBox("Panel", fullScreen(), false);
-  panel["children"] = {button("OkButton", {0, 0}, "")};
+  panel["children"] = Json::array({button("OkButton", {0, 0}, "")});
   Json entry{{"popupName", "Info"},
              {"panel", refTo("Popups/Panel")},
              {"btn_ok", refTo("Popups/Panel/OkButton")}};
@@ -141,7 +141,7 @@ inline Json popupObject() {
                                  {"scaleMode", "ScaleWithScreenSize"},
                                  {"sortOrder", 30}}),
             component("GenericPopup", {{"popups", Json::array({entry})}})}},
-          {"children", {panel}}};
+          {"children", Json::array({panel})}};
 }
 
 inline Json playerObject(const SceneSpec& plan) {
@@ -160,8 +160,8 @@ inline Json playerObject(const SceneSpec& plan) {
   Json camera{{"name", "Camera"},
               {"tag", "MainCamera"},
               {"position", {0, 1.6, 0}},
-              {"components", {component("Camera")}},
-              {"children", {rifle}}};
+              {"components", Json::array({component("Camera")})},
+              {"children", Json::array({rifle})}};
   return {{"name", "Player"},
           {"tag", "Player"},
           {"position", vec(plan.playerStart)},
@@ -173,15 +173,15 @@ inline Json playerObject(const SceneSpec& plan) {
                                  {"cameraPivot", refTo("Player/Camera")}}),
             component("PlayerCharacter",
                       {{"weapons", refTo("Player")}, {"cameraObject", refTo("Player/Camera")}}),
-            component("WeaponList", {{"weapons", {refTo("Player/Camera/Rifle")}}})}},
-          {"children", {camera}}};
+            component("WeaponList", {{"weapons", Json::array({refTo("Player/Camera/Rifle")})}})}},
+          {"children", Json::array({camera})}};
 }
 
 inline Json propObject(const PropSpec& p) {
   Json collider =
       component("BoxCollider", {{"size", vec(p.size)}, {"center", {0, p.size.y * 0.5f, 0}}});
   Json o{{"name", p.name}, {"layer", 13}, {"position", vec(p.position)}};
-  o["components"] = {collider};
+  o["components"] = Json::array({collider});
   if (p.type == "destruction") {
     o["components"].push_back(component("destruction", {{"DestroyAftertime", false}}));
   } else if (p.type == "MetalBarrel") {
@@ -189,7 +189,7 @@ inline Json propObject(const PropSpec& p) {
   } else if (p.type == "CorridorLamp") {
     o["children"] = {{{"name", p.name + "Mesh"},
                       {"id", p.name + "Mesh"},
-                      {"components", {component("MeshFilter")}}}};
+                      {"components", Json::array({component("MeshFilter")})}}};
     o["components"].push_back(component("CorridorLamp", {{"NormalMesh", refTo(p.name + "Mesh")}}));
   } else {
     o["components"].push_back(component(p.type));
@@ -247,25 +247,29 @@ inline Json levelObject(const SceneSpec& plan) {
 
 inline std::string sceneText(const SceneSpec& plan) {
   Json objects = Json::array();
-  objects.push_back({{"name", "Floor"},
-                     {"position", {0, -0.5, 0}},
-                     {"components", {component("BoxCollider", {{"size", {80, 1, 80}}})}}});
+  objects.push_back(
+      {{"name", "Floor"},
+       {"position", {0, -0.5, 0}},
+       {"components", Json::array({component("BoxCollider", {{"size", {80, 1, 80}}})})}});
   for (const BoxSpec& b : plan.walls) {
-    objects.push_back({{"name", b.name},
-                       {"position", vec(b.centre)},
-                       {"components", {component("BoxCollider", {{"size", vec(b.size)}})}}});
+    objects.push_back(
+        {{"name", b.name},
+         {"position", vec(b.centre)},
+         {"components", Json::array({component("BoxCollider", {{"size", vec(b.size)}})})}});
   }
-  objects.push_back({{"name", "EventSystem"}, {"components", {component("EventSystem")}}});
+  objects.push_back(
+      {{"name", "EventSystem"}, {"components", Json::array({component("EventSystem")})}});
   objects.push_back(hudObject());
   objects.push_back(popupObject());
   objects.push_back(playerObject(plan));
-  objects.push_back({{"name", "Levels"}, {"children", {levelObject(plan)}}});
-  objects.push_back({{"name", "GameManager"},
-                     {"components",
-                      {component("LevelsController", {{"levels", {refTo("Levels/Level0")}},
-                                                      {"_UIController", refTo("HUD")},
-                                                      {"player", refTo("Player")},
-                                                      {"ourPlayer", refTo("Player")}})}}});
+  objects.push_back({{"name", "Levels"}, {"children", Json::array({levelObject(plan)})}});
+  objects.push_back(
+      {{"name", "GameManager"},
+       {"components", Json::array({component("LevelsController",
+                                             {{"levels", Json::array({refTo("Levels/Level0")})},
+                                              {"_UIController", refTo("HUD")},
+                                              {"player", refTo("Player")},
+                                              {"ourPlayer", refTo("Player")}})})}});
   for (const CharacterSpec& c : plan.characters) {
     if (c.wave < 0) objects.push_back(characterObject(c));
   }

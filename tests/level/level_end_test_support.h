@@ -54,7 +54,7 @@ inline Json levelEndHud(Json hud) {
   Json success = withComponent(object("SuccessText"), "Text", {{"text", "YOU EARNED "}});
   complete["children"] = {success, text("CashText"), text("UsedTimeText")};
   Json offer = object("ContinuePopUp", false);
-  offer["children"] = {withComponent(object("Countdown"), "Text", {{"text", "10"}})};
+  offer["children"] = Json::array({withComponent(object("Countdown"), "Text", {{"text", "10"}})});
   for (Json& child : hud["children"]) {
     if (child["name"] == "LevelCompleteDialog") child = complete;
   }
@@ -91,14 +91,14 @@ inline Json popupObject() {
                                 {"description", refTo("Popups/Panel/Description")}}})}});
   Json panel = object("Panel", false);
   panel["children"] = {text("Heading"), text("Description")};
-  popups["children"] = {panel};
+  popups["children"] = Json::array({panel});
   return popups;
 }
 
 inline Json ratingObject() {
   Json rating =
       withComponent(object("Rating"), "RateUS_Popup", {{"popUp", refTo("Rating/RateDialog")}});
-  rating["children"] = {object("RateDialog", false)};
+  rating["children"] = Json::array({object("RateDialog", false)});
   return rating;
 }
 

@@ -117,16 +117,16 @@ inline Json hudObject(const CampaignSpec& plan) {
   Json row = withComponent(object("Row"), "Image");
   row["children"] = {text("RowName"), text("RowCount")};
   Json templates = object("Templates", false);
-  templates["children"] = {row};
+  templates["children"] = Json::array({row});
   Json start = object("StartDialog", false);
-  start["children"] = {text("StartText")};
+  start["children"] = Json::array({text("StartText")});
   Json items = object("ItemsList", false);
-  items["children"] = {object("ItemParent")};
+  items["children"] = Json::array({object("ItemParent")});
   Json pause = object("PauseDialog", false);
   pause["children"] = {withComponent(object("Sensitivity"), "Slider"), text("LowText"),
                        text("MedText"), text("HighText")};
   Json gameOver = object("GameOverDialog", false);
-  gameOver["children"] = {text("Message")};
+  gameOver["children"] = Json::array({text("Message")});
   Json cfp = object("CfpPanel");
   cfp["children"] = {object("BtnZoom"), object("BtnReload")};
   Json scopes = object("Scopes");
@@ -224,7 +224,7 @@ inline std::string campaignScene(const CampaignSpec& plan) {
   }
 
   Json playerRoot = object("PlayerRoot");
-  playerRoot["children"] = {withComponent(object("Player"), "WeaponList")};
+  playerRoot["children"] = Json::array({withComponent(object("Player"), "WeaponList")});
   objects.push_back(playerRoot);
   objects.push_back(levels);
   objects.push_back(object("Environment", false));

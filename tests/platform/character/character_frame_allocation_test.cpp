@@ -13,8 +13,9 @@
 #include "platform/character/usable.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/physics_world.h"
+#include "support/address_sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RH_ADDRESS_SANITIZER
 #define RH_COUNTS_ALLOCATIONS 1
 #include <cstddef>
 // From the sanitizer runtime's allocator interface (not every compiler ships its header).

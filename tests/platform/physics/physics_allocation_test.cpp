@@ -15,8 +15,9 @@
 #include "physics_test_support.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/address_sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RH_ADDRESS_SANITIZER
 #define RH_COUNT_MALLOCS 1
 // From the sanitizer runtime's allocator interface (not every compiler ships its header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,

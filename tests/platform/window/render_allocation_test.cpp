@@ -8,9 +8,10 @@
 #include "platform/media/light.h"
 #include "platform/media/particle_system.h"
 #include "platform/ui/button.h"
+#include "support/address_sanitizer.h"
 #include "window_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RH_ADDRESS_SANITIZER
 #define RH_COUNTS_ALLOCATIONS 1
 #include <cstddef>
 // From the sanitizer runtime's allocator interface (not every compiler ships its header).

@@ -101,10 +101,15 @@ long peakChildMegabytes() {
 TEST(OffscreenMemory, StaysFlatHoweverLongTheRun) {
   const std::string dir = testing_support::makeTempDirectory("razehold-offscreen");
   ASSERT_FALSE(dir.empty());
+  // A small quarantine: the address sanitizer keeps freed blocks (up to 256 MB) before reusing
+  // them, and how fast that fills depends on the compiler's runtime, not on the game.
+  const std::string smallQuarantine =
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8 ";
   auto runFor = [&](int frames) {
     const RunResult r = testing_support::runGame(
         "--headless --scene Main --seed 1 --width 320 --height 180 --data-dir " + dir +
-        " --screenshot " + dir + "/shot.png --at-frame " + std::to_string(frames));
+            " --screenshot " + dir + "/shot.png --at-frame " + std::to_string(frames),
+        smallQuarantine);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return peakChildMegabytes();
   };
