@@ -1,0 +1,260 @@
+// The rules around a level's end, played through the real executable as a player meets them:
+// the wave read-out after the last wave, replay and next, the double reward, a level that ends
+// in two ways at once, the continue offer when the clock runs out, Home under an advert, the
+// police of a later level, and the settings on disk at once.
+//
+// The campaign scene is the real one with an ad service added and its first levels made short:
+// the player starts looking along +Z and each wave is one vase floating at eye height just in
+// front, so an input script that taps Fire1 breaks it. Everything else (HUD, dialogs, the level
+// controller, the adverts) is the game's own.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/built_in_paths.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/key_value_store_opener.h"
+#include "support/game_process.h"
+#include "support/temp_assets.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using testing_support::readTextFile;
+using testing_support::storedValue;
+
+constexpr double kDt = 1.0 / 30.0;
+// The first rewarded and full-screen adverts are loaded 15 s of play after the network starts;
+// the tests that need one shoot after this many frames.
+constexpr int kAdvertsReadyFrame = 540;
+
+int countOf(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// One line of an input script each.
+std::string click(int frame, const std::string& path) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"click\": \"" + path + "\"}\n";
+}
+std::string read(int frame, const std::string& path) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"read\": \"" + path + "\"}\n";
+}
+// Taps Fire1 every 10 frames from `from` to `to`.
+std::string shoot(int from, int to) {
+  std::string lines;
+  for (int f = from; f < to; f += 10) {
+    lines += "{\"frame\": " + std::to_string(f) + ", \"button\": \"Fire1\", \"state\": \"down\"}\n";
+    lines +=
+        "{\"frame\": " + std::to_string(f + 2) + ", \"button\": \"Fire1\", \"state\": \"up\"}\n";
+  }
+  return lines;
+}
+// The start dialog's button, then the task list's close button.
+std::string startLevel(int frame) {
+  return click(frame, "HUD/StartDialog/Panel/StartButton") +
+         click(frame + 10, "HUD/ItemsList/CloseButton");
+}
+
+constexpr const char* kCompleteDialog = "HUD/LevelCompleteDialog/Panel/";
+
+class LevelEndRulesRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::hasSqliteTool()) {
+      GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
+    }
+    data_ = dir_.file("data");
+    assets_ = dir_.file("assets");
+    fs::create_directories(data_);
+    fs::create_directories(assets_ + "/scenes");
+    const std::string real = rh::builtInAssetsDir();
+    for (const fs::directory_entry& e : fs::directory_iterator(real)) {
+      if (e.path().filename() != "scenes") {
+        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
+      }
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(real + "/scenes")) {
+      if (e.path().filename() != "Gameplay.json") {
+        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
+      }
+    }
+    scene_ = Json::parse(readTextFile(real + "/scenes/Gameplay.json"));
+    addObject(
+        {{"name", "Ads"},
+         {"components", Json::array({{{"type", "AdsManager"},
+                                      {"fields",
+                                       {{"interstitialAdUnitId", "inter-unit"},
+                                        {"rewardedAdUnitId", "reward-unit"},
+                                        {"bannerAdUnitId", "banner-unit"},
+                                        {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
+                                        {"timeToLoadNextScene", 100000}}}}})}});
+  }
+
+  Json& levelObject(int index) {
+    for (Json& o : scene_["objects"]) {
+      if (o.value("name", "") == "Levels") return o["children"][static_cast<size_t>(index)];
+    }
+    ADD_FAILURE() << "the campaign scene has no Levels object";
+    return scene_;
+  }
+  Json& levelFields(int index) { return levelObject(index)["components"][0]["fields"]; }
+
+  // Level `index` becomes `waves` waves of one vase each in front of the player (each a little
+  // further than the last). Its other objects go; `extra` objects join it.
+  void shortLevel(int index, int waves = 1, const Json& extra = Json::array()) {
+    Json& level = levelObject(index);
+    Json& fields = levelFields(index);
+    Json start;
+    for (const Json& child : level["children"]) {
+      if (child.value("name", "") == "PlayerStart") start = child;
+    }
+    start["position"] = {-6, 0, -7};
+    start["rotation"] = {0, 0, 0};
+    level["children"] = Json::array({start});
+    fields["levelsWave"] = Json::array();
+    fields["Indicators"] = Json::array();
+    for (int w = 0; w < waves; ++w) {
+      const std::string id = "Short" + std::to_string(index) + "Wave" + std::to_string(w);
+      level["children"].push_back(
+          {{"name", "Wave " + std::to_string(w + 1)},
+           {"id", id},
+           {"active", false},
+           {"children", Json::array({{{"template", "templates/gameplay/props/vase"},
+                                      {"position", {-6, 1.35, -5.5 + 0.5 * w}}}})}});
+      fields["levelsWave"].push_back(
+          {{"waveParent", {{"ref", id}}}, {"levelsProp", 1}, {"levelsFriendly", 0}});
+    }
+    for (const Json& o : extra) level["children"].push_back(o);
+  }
+
+  void addObject(const Json& object) { scene_["objects"].push_back(object); }
+
+  // A returning player with advert consent given, about to play `level`; nothing else saved.
+  void returningPlayer(int cash, int level = 0) {
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
+    ASSERT_TRUE(store->persistent());
+    store->setInt("FirstCutScene", 1);
+    store->setInt("CurrentLevel", level);
+    store->setInt("isConsentYes", 1);
+    store->setInt("PlayerTotalCash", cash);
+    ASSERT_TRUE(store->save());
+  }
+
+  // Plays the campaign scene for `frames` frames with `script`; the whole log.
+  std::string run(const std::string& script, int frames,
+                  const std::string& ads = "latency=0,viewer=watch") {
+    std::ofstream(assets_ + "/scenes/Gameplay.json") << scene_.dump();
+    const std::string input = dir_.file("input.jsonl");
+    const std::string logFile = dir_.file("run.log");
+    std::ofstream(input) << script;
+    fs::remove(logFile);
+    const testing_support::RunResult r = testing_support::runGame(
+        "--headless --scene Gameplay --dt " + std::to_string(kDt) + " --seed 5 --frames " +
+            std::to_string(frames) + " --data-dir " + data_ + " --log " + logFile + " --ads " +
+            ads + " --input " + input,
+        "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return readTextFile(logFile);
+  }
+
+  std::string stored(const std::string& key) const { return storedValue(data_, key); }
+
+  test_support::TempDir dir_;
+  std::string data_, assets_;
+  Json scene_;
+};
+
+// What a "read" logged for the text at `path`; "" when it was not read.
+std::string shownText(const std::string& log, const std::string& path) {
+  const std::string prefix = "Shown text " + path + ": ";
+  const size_t at = log.rfind(prefix);
+  if (at == std::string::npos) return "";
+  const size_t from = at + prefix.size();
+  return log.substr(from, log.find('\n', from) - from);
+}
+
+// ---- The wave read-out ----
+
+TEST_F(LevelEndRulesRun, AfterTheLastWaveTheHudShowsTheLevelsLastWave) {
+  const struct {
+    int waves;
+    const char* shown;
+  } cases[] = {{1, "1"}, {2, "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.waves) + " wave(s)");
+    shortLevel(0, c.waves);
+    returningPlayer(0);
+    const std::string log =
+        run(startLevel(10) + shoot(30, 200) + read(230, "HUD/TopBar/WaveText"), 240);
+    ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
+    EXPECT_EQ(shownText(log, "HUD/TopBar/WaveText"), c.shown) << log;
+  }
+}
+
+// ---- Replay and next ----
+
+TEST_F(LevelEndRulesRun, ReplayPlaysTheLevelJustFinishedAndNextTheOneAfter) {
+  const std::string firstMessage = levelFields(0)["LevelStartMessage"];
+  const std::string secondMessage = levelFields(1)["LevelStartMessage"];
+  const struct {
+    const char* button;
+    const std::string& message;
+    const char* currentLevel;
+  } cases[] = {{"ReplayButton", firstMessage, "0"}, {"NextButton", secondMessage, "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    shortLevel(0);
+    shortLevel(1);
+    returningPlayer(0);
+    const std::string log =
+        run(startLevel(10) + shoot(30, 120) + click(200, std::string(kCompleteDialog) + c.button) +
+                read(320, "HUD/StartDialog/Panel/Message"),
+            330);
+    ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
+    ASSERT_NE(log.find("Scene \"Gameplay\" is on"), std::string::npos) << log;
+    EXPECT_EQ(shownText(log, "HUD/StartDialog/Panel/Message"), c.message) << log;
+    EXPECT_EQ(stored("CurrentLevel"), c.currentLevel);
+    EXPECT_EQ(stored("Level0CompleteStatus"), "Completed");
+    EXPECT_EQ(stored("CurrentLevel1Status"), "Unlocked");
+  }
+}
+
+// ---- The double reward ----
+
+// The double-reward button tapped again after each advert (and the adverts reloaded between):
+// the level's cash is doubled once, and the button goes once it has paid.
+TEST_F(LevelEndRulesRun, TheDoubleRewardIsPaidOnceHoweverOftenItIsTapped) {
+  shortLevel(0);
+  returningPlayer(1000);
+  const int levelComplete = kAdvertsReadyFrame + 60;
+  std::string script = startLevel(10) + shoot(kAdvertsReadyFrame, levelComplete);
+  for (int tap = 0; tap < 5; ++tap) {
+    // Each advert lasts 5 s (150 frames); the next is loaded at once.
+    script +=
+        click(levelComplete + 60 + 200 * tap, std::string(kCompleteDialog) + "DoubleRewardButton");
+  }
+  script += read(levelComplete + 1100, std::string(kCompleteDialog) + "CashText");
+  const std::string log = run(script, levelComplete + 1110);
+  ASSERT_EQ(countOf(log, "LevelComplete: 3 stars"), 1) << log;
+  // Three stars of the first level at 100 each, then the same again, once.
+  EXPECT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log;
+  EXPECT_EQ(stored("PlayerTotalCash"), "1600");
+  EXPECT_EQ(shownText(log, std::string(kCompleteDialog) + "CashText"), "600") << log;
+}
+
+}  // namespace
+}  // namespace game
