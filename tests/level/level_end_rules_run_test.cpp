@@ -68,6 +68,17 @@ std::string startLevel(int frame) {
 }
 
 constexpr const char* kCompleteDialog = "HUD/LevelCompleteDialog/Panel/";
+constexpr const char* kGameOverMessage = "HUD/GameOverDialog/Panel/Message";
+constexpr const char* kCompleteTitle = "HUD/LevelCompleteDialog/Panel/Title";
+
+// A friendly neighbour standing still at `position`, facing the player's start.
+Json friendlyAt(const Json& position) {
+  return {{"template", "templates/gameplay/characters/neighbour"},
+          {"name", "Neighbour"},
+          {"position", position},
+          {"rotation", {0, 180, 0}},
+          {"overrides", Json::array({{{"type", "NpcAi"}, {"fields", {{"walkSpeed", 0}}}}})}};
+}
 
 class LevelEndRulesRun : public ::testing::Test {
  protected:
@@ -139,7 +150,28 @@ class LevelEndRulesRun : public ::testing::Test {
     for (const Json& o : extra) level["children"].push_back(o);
   }
 
+  // Moves the prop of wave `wave` of a short level.
+  void moveProp(int index, int wave, const Json& position) {
+    levelObject(index)["children"][static_cast<size_t>(wave) + 1]["children"][0]["position"] =
+        position;
+  }
+
   void addObject(const Json& object) { scene_["objects"].push_back(object); }
+
+  // A hard hitter behind the player's start: its third blow, about 16 s into the level (after
+  // the ad service has loaded a rewarded advert), leaves the player below 3 hit points.
+  void addBruiser() {
+    addObject({{"name", "Bruiser"},
+               {"position", {-6, 0, -9}},
+               {"components", Json::array({{{"type", "NpcAi"},
+                                            {"fields",
+                                             {{"canAttack", true},
+                                              {"attackRange", 10},
+                                              {"attackDamage", 33},
+                                              {"attackInterval", 8},
+                                              {"needsLineOfSight", false},
+                                              {"walkSpeed", 0}}}}})}});
+  }
 
   // A returning player with advert consent given, about to play `level`; nothing else saved.
   void returningPlayer(int cash, int level = 0) {
@@ -172,6 +204,9 @@ class LevelEndRulesRun : public ::testing::Test {
   }
 
   std::string stored(const std::string& key) const { return storedValue(data_, key); }
+  int analyticsCount(const std::string& event) const {
+    return countOf(readTextFile(data_ + "/analytics.jsonl"), "\"" + event + "\"");
+  }
 
   test_support::TempDir dir_;
   std::string data_, assets_;
@@ -254,6 +289,106 @@ TEST_F(LevelEndRulesRun, TheDoubleRewardIsPaidOnceHoweverOftenItIsTapped) {
   EXPECT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log;
   EXPECT_EQ(stored("PlayerTotalCash"), "1600");
   EXPECT_EQ(shownText(log, std::string(kCompleteDialog) + "CashText"), "600") << log;
+}
+
+// ---- Two endings at once ----
+
+// A friendly character killed and the level's last prop broken within a fraction of a second:
+// the first ending is the level's, the other is ignored (no second screen, no payment, no
+// unlock, one analytics event).
+TEST_F(LevelEndRulesRun, AFriendlyKilledAndTheLastPropBrokenTogetherEndTheLevelOnce) {
+  const struct {
+    const char* name;
+    Json friendly;
+    Json prop;  // null: where the short level puts it
+    std::string script;
+    int propsGone;  // a frame after the last prop broke, before any level-end screen
+    bool lost;
+  } cases[] = {
+      // A grenade thrown 5 m ahead: its blast kills the neighbour and breaks the vase at once,
+      // the neighbour reported first.
+      {"one blast, friendly first",
+       friendlyAt({-6.3, 0, -2}),
+       {-5.7, 0, -2},
+       "{\"frame\": 30, \"button\": \"ThrowGrenade\", \"state\": \"down\"}\n"
+       "{\"frame\": 32, \"button\": \"ThrowGrenade\", \"state\": \"up\"}\n",
+       112,
+       true},
+      // The vase shot first, then the neighbour just behind it (1.3 s later: the vase's shards
+      // stop a few shots), while the level-complete screen is still on its way.
+      {"the prop shot, then the friendly behind it", friendlyAt({-6, 0, -4.8}), nullptr,
+       shoot(30, 90), 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shortLevel(0, 1, Json::array({c.friendly}));
+    if (!c.prop.is_null()) moveProp(0, 0, c.prop);
+    returningPlayer(1000);
+    const std::string log =
+        run(startLevel(10) + c.script + read(c.propsGone, "HUD/TopBar/PropsText") +
+                read(200, kGameOverMessage) + read(200, kCompleteTitle),
+            210);
+    // Both happened: the last prop broke, and the neighbour's death reached the level (as its
+    // game over, or as a failure ignored after the completion).
+    ASSERT_EQ(shownText(log, "HUD/TopBar/PropsText"), "0") << log;
+    ASSERT_TRUE(log.find("GameOver: Next Time Be Ready") != std::string::npos ||
+                log.find("this failure is ignored") != std::string::npos)
+        << log;
+    if (c.lost) {
+      EXPECT_EQ(shownText(log, kGameOverMessage), "Next Time Be Ready") << log;
+      EXPECT_EQ(shownText(log, kCompleteTitle), "") << log;
+      EXPECT_EQ(stored("Level0CompleteStatus"), "");
+      EXPECT_EQ(stored("CurrentLevel1Status"), "");
+      EXPECT_EQ(stored("CurrentLevel"), "0");
+      EXPECT_EQ(stored("PlayerTotalCash"), "1000");
+    } else {
+      EXPECT_EQ(shownText(log, kCompleteTitle), "LEVEL COMPLETE") << log;
+      EXPECT_EQ(shownText(log, kGameOverMessage), "") << log;
+      EXPECT_EQ(stored("Level0CompleteStatus"), "Completed");
+    }
+    EXPECT_EQ(analyticsCount("LevelFail_00"), c.lost ? 1 : 0);
+    EXPECT_EQ(analyticsCount("Level_Complete_01"), c.lost ? 0 : 1);
+  }
+}
+
+// ---- The continue offer ----
+
+// A time trial whose clock runs out while the continue offer counts down: the offer goes with
+// the game-over screen, and a tap where its watch button was revives nothing.
+TEST_F(LevelEndRulesRun, AClockThatRunsOutDuringTheContinueOfferEndsItAndNothingIsRevived) {
+  shortLevel(0);
+  levelFields(0)["levelsTime"] = 22;
+  addBruiser();
+  returningPlayer(0);
+  const std::string log = run(startLevel(10) + read(520, "HUD/ContinuePopUp/Panel/Countdown") +
+                                  click(760, "HUD/ContinuePopUp/Panel/WatchButton") +
+                                  read(1000, kGameOverMessage) + read(1000, "HUD/TopBar/TimeText"),
+                              1010);
+  ASSERT_EQ(countOf(log, "ContinueCoroutine"), 1) << log;
+  ASSERT_NE(shownText(log, "HUD/ContinuePopUp/Panel/Countdown"), "") << "no offer at 16 s\n" << log;
+  EXPECT_EQ(countOf(log, "GameOver: You Need To Be More Fast"), 1) << log;
+  EXPECT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 0) << log;
+  EXPECT_EQ(log.find("Continue_reward"), std::string::npos) << log;
+  EXPECT_EQ(shownText(log, kGameOverMessage), "You Need To Be More Fast") << log;
+  EXPECT_EQ(shownText(log, "HUD/TopBar/TimeText"), "0") << log;
+  EXPECT_EQ(analyticsCount("LevelFail_00"), 1);
+}
+
+// The offer taken in time: the advert revives the player into a level that still plays, so
+// the last prop can still be broken and the level won.
+TEST_F(LevelEndRulesRun, ARevivedPlayerPlaysOnAndCanStillWinTheLevel) {
+  shortLevel(0);
+  levelFields(0)["levelsTime"] = 60;
+  addBruiser();
+  returningPlayer(0);
+  const std::string log = run(startLevel(10) + click(540, "HUD/ContinuePopUp/Panel/WatchButton") +
+                                  shoot(760, 860) + read(960, kCompleteTitle),
+                              970);
+  ASSERT_EQ(countOf(log, "ContinueCoroutine"), 1) << log;
+  EXPECT_EQ(countOf(log, "Continue_reward"), 1) << log;
+  EXPECT_EQ(log.find("GameOver:"), std::string::npos) << log;
+  EXPECT_EQ(shownText(log, kCompleteTitle), "LEVEL COMPLETE") << log;
+  EXPECT_EQ(stored("Level0CompleteStatus"), "Completed");
 }
 
 }  // namespace
