@@ -9,12 +9,17 @@
 // controller, the adverts) is the game's own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/built_in_paths.h"
@@ -40,6 +45,25 @@ int countOf(const std::string& text, const std::string& needle) {
   int n = 0;
   for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
     ++n;
+  }
+  return n;
+}
+
+// How often the log says `message` (a whole line's text), counting the lines folded into
+// "… repeated N more times" too.
+int linesSaying(const std::string& log, const std::string& message) {
+  int n = 0;
+  bool last = false;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const size_t text = line.find("] ");
+    const std::string said = text == std::string::npos ? line : line.substr(text + 2);
+    if (said.rfind("… repeated ", 0) == 0) {
+      if (last) n += std::atoi(said.c_str() + std::string("… repeated ").size());
+      continue;
+    }
+    last = said == message;
+    if (last) ++n;
   }
   return n;
 }
@@ -102,15 +126,28 @@ class LevelEndRulesRun : public ::testing::Test {
       }
     }
     scene_ = Json::parse(readTextFile(real + "/scenes/Gameplay.json"));
-    addObject(
-        {{"name", "Ads"},
-         {"components", Json::array({{{"type", "AdsManager"},
-                                      {"fields",
-                                       {{"interstitialAdUnitId", "inter-unit"},
-                                        {"rewardedAdUnitId", "reward-unit"},
-                                        {"bannerAdUnitId", "banner-unit"},
-                                        {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
-                                        {"timeToLoadNextScene", 100000}}}}})}});
+    addObject(adService());
+  }
+
+  // The ad service on the local network, as the boot scene would have started it.
+  static Json adService() {
+    return {
+        {"name", "Ads"},
+        {"components", Json::array({{{"type", "AdsManager"},
+                                     {"fields",
+                                      {{"interstitialAdUnitId", "inter-unit"},
+                                       {"rewardedAdUnitId", "reward-unit"},
+                                       {"bannerAdUnitId", "banner-unit"},
+                                       {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
+                                       {"timeToLoadNextScene", 100000}}}}})}};
+  }
+
+  // The menu scene with the ad service added, for runs that start there.
+  void menuWithAdService() {
+    Json menu = Json::parse(readTextFile(rh::builtInAssetsDir() + "/scenes/Main.json"));
+    menu["objects"].push_back(adService());
+    fs::remove(assets_ + "/scenes/Main.json");
+    std::ofstream(assets_ + "/scenes/Main.json") << menu.dump();
   }
 
   Json& levelObject(int index) {
@@ -183,24 +220,52 @@ class LevelEndRulesRun : public ::testing::Test {
     store->setInt("CurrentLevel", level);
     store->setInt("isConsentYes", 1);
     store->setInt("PlayerTotalCash", cash);
+    // The menu's first-visit set-up (starting cash, the first gun) was done long ago.
+    store->setString("FirstTimePlayer", "No");
+    store->setString("SetGun1Status", "Unlocked");
+    store->setInt("SelectedGun", 1);
     ASSERT_TRUE(store->save());
   }
 
   // Plays the campaign scene for `frames` frames with `script`; the whole log.
   std::string run(const std::string& script, int frames,
-                  const std::string& ads = "latency=0,viewer=watch") {
+                  const std::string& ads = "latency=0,viewer=watch",
+                  const std::string& scene = "Gameplay") {
     std::ofstream(assets_ + "/scenes/Gameplay.json") << scene_.dump();
     const std::string input = dir_.file("input.jsonl");
     const std::string logFile = dir_.file("run.log");
     std::ofstream(input) << script;
     fs::remove(logFile);
     const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene Gameplay --dt " + std::to_string(kDt) + " --seed 5 --frames " +
+        "--headless --scene " + scene + " --dt " + std::to_string(kDt) + " --seed 5 --frames " +
             std::to_string(frames) + " --data-dir " + data_ + " --log " + logFile + " --ads " +
             ads + " --input " + input,
         "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return readTextFile(logFile);
+  }
+
+  // Starts the campaign scene in the background with `script` and no end; ends it with SIGKILL,
+  // as a crash would, once the log shows `marker` and a moment more has passed. False when the
+  // marker never came.
+  bool runUntilCrash(const std::string& script, const std::string& marker) {
+    std::ofstream(assets_ + "/scenes/Gameplay.json") << scene_.dump();
+    const std::string input = dir_.file("input.jsonl");
+    const std::string logFile = dir_.file("run.log");
+    std::ofstream(input) << script;
+    fs::remove(logFile);
+    const pid_t pid = testing_support::startGame(
+        "--headless --scene Gameplay --dt " + std::to_string(kDt) + " --seed 5 --data-dir " +
+            data_ + " --log " + logFile + " --input " + input,
+        dir_.file("terminal.txt"), "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
+    bool seen = false;
+    for (int waited = 0; waited < 600 && !seen; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      seen = readTextFile(logFile).find(marker) != std::string::npos;
+    }
+    if (seen) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(testing_support::stopGame(pid, SIGKILL), 128 + SIGKILL);
+    return seen;
   }
 
   std::string stored(const std::string& key) const { return storedValue(data_, key); }
@@ -289,6 +354,61 @@ TEST_F(LevelEndRulesRun, TheDoubleRewardIsPaidOnceHoweverOftenItIsTapped) {
   EXPECT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log;
   EXPECT_EQ(stored("PlayerTotalCash"), "1600");
   EXPECT_EQ(shownText(log, std::string(kCompleteDialog) + "CashText"), "600") << log;
+}
+
+// Home tapped while the double-reward advert plays: the advert covers the screen, so the tap
+// does nothing; the double is paid when the advert has played, and Home works after it.
+TEST_F(LevelEndRulesRun, HomeTappedWhileTheDoubleAdvertPlaysLosesNoReward) {
+  shortLevel(0);
+  returningPlayer(1000);
+  const int levelComplete = kAdvertsReadyFrame + 60;
+  const std::string home = std::string(kCompleteDialog) + "HomeButton";
+  const std::string log =
+      run(startLevel(10) + shoot(kAdvertsReadyFrame, levelComplete) +
+              click(levelComplete + 60, std::string(kCompleteDialog) + "DoubleRewardButton") +
+              click(levelComplete + 90, home) + click(levelComplete + 300, home),
+          levelComplete + 450);
+  ASSERT_EQ(countOf(log, "LevelComplete: 3 stars"), 1) << log;
+  ASSERT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log;
+  EXPECT_EQ(log.find("no active object \"" + home), std::string::npos) << log;
+  EXPECT_EQ(stored("PlayerTotalCash"), "1600") << log;
+  // The menu is loaded once, by the tap after the advert.
+  EXPECT_EQ(countOf(log, "Loading screen: scene named \"Main\""), 1) << log;
+  EXPECT_GT(log.find("Loading screen: scene named \"Main\""), log.find("OnRewardedAdHiddenEvent"))
+      << log;
+  EXPECT_NE(log.find("Scene \"Main\" is on"), std::string::npos) << log;
+}
+
+// ---- A request while an advert shows ----
+
+// The free-cash advert plays; meanwhile the player taps on through the menu to the shop's
+// silver skin and says yes to its advert. Nothing under the advert takes the taps, and the
+// watched advert pays what it was shown for: the cash, not a skin.
+TEST_F(LevelEndRulesRun, TapsUnderTheFreeCashAdvertDoNotChangeItsReward) {
+  menuWithAdService();
+  returningPlayer(0);
+  // The menu's time runs from the start: the first rewarded advert is ready after 15 s.
+  const std::string log =
+      run(click(5, "IntroCanvas/Intro/PlayButton") +
+              click(520, "MenuCanvas/MainMenuPanel/Header/Cash/FreeCashButton") +
+              click(530, "DialogCanvas/FreeCashDialog/Panel/YesButton") +
+              // The advert runs 5 s (150 frames) from here.
+              click(560, "DialogCanvas/FreeCashDialog/Panel/NoButton") +
+              click(570, "MenuCanvas/MainMenuPanel/PlayButton") +
+              click(610, "GunSelection/Panel/Shop/SkinButtons/SilverSkinButton") +
+              click(620, "DialogCanvas/SilverSkinPopup/Panel/YesButton"),
+          800, "latency=0,viewer=watch", "Main");
+  ASSERT_EQ(countOf(log, "OnRewardedAdDisplayedEvent"), 1) << log;
+  ASSERT_EQ(countOf(log, "OnRewardedAdReceivedRewardEvent"), 1) << log;
+  // The first taps under the advert were on buttons that are there (the later ones are only
+  // there if those went through).
+  EXPECT_EQ(log.find("no active object \"DialogCanvas/FreeCashDialog/Panel/NoButton\""),
+            std::string::npos);
+  EXPECT_EQ(log.find("no active object \"MenuCanvas/MainMenuPanel/PlayButton\""),
+            std::string::npos);
+  EXPECT_EQ(stored("PlayerTotalCash"), "1000") << log;
+  EXPECT_EQ(stored("SilverGun1"), "") << log;
+  EXPECT_EQ(log.find("New Skins Unlocked"), std::string::npos) << log;
 }
 
 // ---- Two endings at once ----
@@ -389,6 +509,93 @@ TEST_F(LevelEndRulesRun, ARevivedPlayerPlaysOnAndCanStillWinTheLevel) {
   EXPECT_EQ(log.find("GameOver:"), std::string::npos) << log;
   EXPECT_EQ(shownText(log, kCompleteTitle), "LEVEL COMPLETE") << log;
   EXPECT_EQ(stored("Level0CompleteStatus"), "Completed");
+}
+
+// ---- The police of a later level ----
+
+// Neighbours call the police ("working") the first time they attack, three police at most until
+// the count starts again. Three neighbours of the first level use all three; after NEXT, or
+// HOME and the menu's road back to the second level, that level's neighbour still calls its own.
+TEST_F(LevelEndRulesRun, EveryLevelStartsWithNoPoliceCalledWhateverRoadLedToIt) {
+  const std::string menuRoad = click(320, "IntroCanvas/Intro/PlayButton") +
+                               click(330, "MenuCanvas/MainMenuPanel/PlayButton") +
+                               click(380,
+                                     "GunSelection/Panel/Shop/PrimaryGunsPanel/Entries/Gun1/"
+                                     "PlayButton") +
+                               click(420, "LevelSelection/Grid/Level2");
+  const struct {
+    const char* road;
+    std::string clicks;  // from the level-complete dialog to the second level's start dialog
+  } cases[] = {{"next", click(200, std::string(kCompleteDialog) + "NextButton")},
+               {"home", click(200, std::string(kCompleteDialog) + "HomeButton") + menuRoad}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    for (int level : {0, 1}) {
+      const std::string police = "Police" + std::to_string(level) + "_";
+      Json extra = Json::array();
+      Json calls = Json::array();
+      for (int i = 0; i < 3; ++i) {
+        extra.push_back(
+            {{"template", "templates/gameplay/characters/police"},
+             {"id", police + std::to_string(i)},
+             {"active", false},
+             {"position", {-3 + i, 0, -12}},
+             {"overrides", Json::array({{{"type", "NpcAi"},
+                                         {"fields", {{"walkSpeed", 0}, {"canAttack", false}}}}})}});
+        calls.push_back({{"ref", police + std::to_string(i)}});
+      }
+      // A neighbour right behind the player's start who attacks at once (and barely hurts).
+      for (int n = 0; n < (level == 0 ? 3 : 1); ++n) {
+        extra.push_back({{"template", "templates/gameplay/characters/neighbour"},
+                         {"name", "Neighbour"},
+                         {"position", {-7 + n, 0, -9}},
+                         {"components", Json::array({{{"type", "SpawnPolice"},
+                                                      {"fields", {{"policeModels", calls}}}}})},
+                         {"overrides", Json::array({{{"type", "NpcAi"},
+                                                     {"fields",
+                                                      {{"walkSpeed", 0},
+                                                       {"canAttack", true},
+                                                       {"attackRange", 10},
+                                                       {"attackDamage", 1},
+                                                       {"attackInterval", 1},
+                                                       {"needsLineOfSight", false}}}}})}});
+      }
+      shortLevel(level, 1, extra);
+    }
+    returningPlayer(0);
+    const std::string log =
+        run(startLevel(10) + shoot(90, 150) + c.clicks + read(620, "HUD/StartDialog/Panel/Message"),
+            640);
+    ASSERT_EQ(shownText(log, "HUD/StartDialog/Panel/Message"),
+              levelFields(1)["LevelStartMessage"].get<std::string>())
+        << "the second level did not start\n"
+        << log;
+    const size_t secondLevel = log.rfind("Scene \"Gameplay\" is on");
+    EXPECT_EQ(linesSaying(log.substr(0, secondLevel), "working"), 3) << log;
+    EXPECT_EQ(linesSaying(log.substr(secondLevel), "working"), 1) << log;
+  }
+}
+
+// ---- Settings on disk at once ----
+
+// The quality and the sensitivity changed in the pause dialog are in the store file at once: a
+// crash a moment later (SIGKILL, no save at the end) keeps them.
+TEST_F(LevelEndRulesRun, QualityAndSensitivityChangedInPlaySurviveACrash) {
+  shortLevel(0);
+  returningPlayer(0);
+  ASSERT_EQ(stored("Settings"), "");
+  ASSERT_EQ(stored("Sensitivity"), "");
+  const std::string panel = "HUD/PauseDialog/Panel/";
+  ASSERT_TRUE(runUntilCrash(startLevel(10) + click(30, "HUD/TopBar/PauseButton") +
+                                click(40, panel + "LowButton") +
+                                click(50, panel + "SensitivitySlider") + read(60, panel + "Title"),
+                            "Shown text " + panel + "Title"))
+      << readTextFile(dir_.file("run.log"));
+  EXPECT_EQ(stored("Settings"), "0");
+  // The slider's middle, between 0.1 and 1.
+  const std::string sensitivity = stored("Sensitivity");
+  ASSERT_NE(sensitivity, "") << readTextFile(dir_.file("run.log"));
+  EXPECT_NEAR(std::stod(sensitivity), 0.55, 0.05);
 }
 
 }  // namespace

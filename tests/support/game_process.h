@@ -36,9 +36,11 @@ inline RunResult runGame(const std::string& args, const std::string& environment
 }
 
 // The game started in the background with its output going to `outputFile`; -1 when it could
-// not be started. Finish it with stopGame.
-inline pid_t startGame(const std::string& args, const std::string& outputFile) {
-  const std::string command = "exec " + gameBinary() + " " + args + " > " + outputFile + " 2>&1";
+// not be started. Finish it with stopGame. `environment` as for runGame.
+inline pid_t startGame(const std::string& args, const std::string& outputFile,
+                       const std::string& environment = "") {
+  const std::string command =
+      environment + "exec " + gameBinary() + " " + args + " > " + outputFile + " 2>&1";
   const pid_t pid = fork();
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
