@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "bots/autopilot_support.h"
+#include "bots/door_ahead.h"
 #include "bots/progress_watchdog.h"
 #include "bots/safe_shot.h"
 #include "bots/walk_probe.h"
 #include "level/levels_controller.h"
 #include "level/ui_controller.h"
 #include "platform/character/character_health.h"
+#include "platform/character/character_raycast.h"
 #include "platform/character/player_character.h"
 #include "platform/character/walker.h"
 #include "platform/character/weapon.h"
@@ -22,6 +24,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
 #include "player/line_of_fire.h"
+#include "world/door.h"
 
 namespace game {
 namespace {
@@ -161,6 +164,9 @@ void Autopilot::resetForScene(rh::Engine& engine) {
   reportedUnshootable_ = false;
   weaponLogged_ = false;
   levelEnd_ = {};
+  doorTappedAt_ = -1e9;
+  crossing_.reset();
+  keys_ = {};
   gunGame_ = {};
 }
 
@@ -285,6 +291,13 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
   world.syncTransforms();  // what moved last frame is seen where it is now
   const glm::vec3 eyePosition = eye->transform().position();
   const glm::vec3 feet = feetOf(*player);
+  const double now = engine.time().gameTime;
+  std::string doorPassed;
+  if (crossing_.crossed(feet, doorPassed)) {
+    log_.note("went through the door " + doorPassed);
+    madeProgress();
+  }
+  navigator_.forgetOldBumps(now);
   WalkProbe probe(world, player->object(), shapeOf(*player, eyePosition, feet), hits_);
   probe.avoidSpots(&navigator_.bumpedSpots(), Navigator::kBumpRadius);
 
@@ -300,11 +313,13 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
       }
     }
   }
-  const double now = engine.time().gameTime;
   if (const ShotTarget* target =
           targets_.pickVisible(probe, eyePosition, weapon->range, weapon->hitMask, feet, now)) {
     aimAndFire(engine, input, *target, *weapon, *eye, walker->lookSensitivity, player->object(),
                feet);
+    return;
+  }
+  if (fetchKey(engine, input, probe, feet, *eye, player->object(), walker->lookSensitivity)) {
     return;
   }
   const ShotTarget* goal = targets_.pickNearest(feet, now);
@@ -320,7 +335,7 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
   if (const TargetPicker::Skipped* s = targets_.findSkipped(goal->object.get())) {
     probe.stayAwayFrom(s->where, TargetPicker::kNewPlaceDistance);
   }
-  walkTowards(engine, input, *goal, probe, feet, *eye, walker->lookSensitivity);
+  walkTowards(engine, input, *goal, probe, feet, *eye, player->object(), walker->lookSensitivity);
 }
 
 void Autopilot::aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& target,
@@ -367,9 +382,10 @@ void Autopilot::aimAndFire(rh::Engine& engine, rh::VirtualInput& input, const Sh
 
 void Autopilot::walkTowards(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& goal,
                             WalkProbe& probe, const glm::vec3& feet, const rh::SceneObject& eye,
-                            float sensitivity) {
+                            const rh::SceneObject& walker, float sensitivity) {
   const double now = engine.time().gameTime;
   if (targets_.follow(goal.object, now)) holdLogged_ = false;
+  if (openDoorAhead(engine, input, eye, walker, feet)) return;
   const Navigator::Step step =
       navigator_.walkTowards(input, goal, probe, feet, eye, sensitivity, now,
                              static_cast<float>(engine.time().realFrameTime));
@@ -382,6 +398,79 @@ void Autopilot::walkTowards(rh::Engine& engine, rh::VirtualInput& input, const S
                 : "no route to a place that sees " + labelOf(*goal.object));
   targets_.skip(goal.object, now, feet);
   rest(input);
+  // A door kept locked may stand in the way: its key, when one lies about, is fetched first.
+  if (!keys_.fetching && now >= keys_.retryAt) {
+    if (rh::SceneObject* key = keyOfALockedDoor(engine, feet)) {
+      keys_.key = key;
+      keys_.fetching = true;
+      log_.note("fetch the key " + key->name() + " first (a locked door may be in the way)");
+    }
+  }
+}
+
+bool Autopilot::fetchKey(rh::Engine& engine, rh::VirtualInput& input, WalkProbe& probe,
+                         const glm::vec3& feet, const rh::SceneObject& eye,
+                         const rh::SceneObject& walker, float sensitivity) {
+  if (!keys_.fetching) return false;
+  const rh::SceneObject* key = keys_.key.get();
+  if (!key) {
+    // Picking it up destroyed it.
+    keys_.fetching = false;
+    log_.note("picked up the key");
+    madeProgress();
+    return false;
+  }
+  const double now = engine.time().gameTime;
+  if (openDoorAhead(engine, input, eye, walker, feet)) return true;
+  const glm::vec3 place = key->transform().position();
+  probe.reach(place, KeyFetch::kReachRadius);
+  const ShotTarget goal{ShotTarget::Kind::Prop, keys_.key, place};
+  const Navigator::Step step =
+      navigator_.walkTowards(input, goal, probe, feet, eye, sensitivity, now,
+                             static_cast<float>(engine.time().realFrameTime));
+  if (step == Navigator::Step::Walking) {
+    log_.decide(Activity::Walk, key);
+    return true;
+  }
+  log_.note("cannot reach the key " + key->name() + " for now");
+  keys_.fetching = false;
+  keys_.key = {};
+  keys_.retryAt = now + KeyFetch::kRetrySeconds;
+  rest(input);
+  return true;
+}
+
+bool Autopilot::openDoorAhead(rh::Engine& engine, rh::VirtualInput& input,
+                              const rh::SceneObject& eye, const rh::SceneObject& walker,
+                              const glm::vec3& feet) {
+  // The door flips its state at the tap; this only keeps a slow frame from tapping twice.
+  constexpr double kTapAgainSeconds = 1.0;
+  constexpr float kLookAhead = 1.5f;
+  constexpr float kInReach = Door::kReach - 0.15f;
+  // Bumps into the closed leaf are no wall once it has opened.
+  constexpr float kForgetBumpsNearDoor = 1.2f;
+  const double now = engine.time().gameTime;
+  if (now < doorTappedAt_ + kTapAgainSeconds) return false;
+  rh::RaycastHit hit;
+  const rh::Ray look{eye.transform().position(), eye.transform().forward()};
+  if (!rh::nearestHitIgnoring(rh::PhysicsWorld::of(engine), look, kLookAhead, rh::kAllLayers,
+                              &walker, hits_, hit)) {
+    return false;
+  }
+  Door* door = openableDoorOf(hit.object.get());
+  if (!door || glm::distance(door->transform().position(), feet) >= kInReach) return false;
+  // A tap swings every door within reach; closer in, only this one is.
+  if (anotherDoorWithinReach(engine, *door, walker.transform().position())) return false;
+  // A tap is the fire button with the view on the door, as a player's would be.
+  rest(input);
+  pressKey(input, "Fire1", firePressed_);
+  doorTappedAt_ = now;
+  const glm::vec3 doorway = hit.object->transform().position();
+  crossing_.follow(*door, doorway, feet);
+  navigator_.wayOpenedAt(doorway, kForgetBumpsNearDoor);
+  log_.note("opened the door " + door->object().name());
+  madeProgress();
+  return true;
 }
 
 // The shot was fired in the frame after the press; its effects are there to see now.

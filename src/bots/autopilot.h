@@ -46,6 +46,7 @@
 #include "bots/autoplay_plan.h"
 #include "bots/decision_log.h"
 #include "bots/dialog_driver.h"
+#include "bots/door_ahead.h"
 #include "bots/navigator.h"
 #include "bots/shot_targets.h"
 #include "bots/target_picker.h"
@@ -111,6 +112,14 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
     std::string dialogCash;  // the cash the dialog showed last
     bool continuePressed = false;
   };
+  // A key being fetched for a locked door.
+  struct KeyFetch {
+    static constexpr float kReachRadius = 0.3f;  // standing this close picks it up
+    static constexpr double kRetrySeconds = 20;  // after a key could not be reached
+    rh::ObjectRef key;
+    bool fetching = false;
+    double retryAt = 0;
+  };
   // The open world's gun game, as the bot follows it.
   struct GunGame {
     int seenLevel = -1;  // the gun game's gunlevel last seen
@@ -146,7 +155,15 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
                   const rh::SceneObject& player, const glm::vec3& feet);
   void walkTowards(rh::Engine& engine, rh::VirtualInput& input, const ShotTarget& goal,
                    WalkProbe& probe, const glm::vec3& feet, const rh::SceneObject& eye,
-                   float sensitivity);
+                   const rh::SceneObject& walker, float sensitivity);
+  // Walking to a key that a locked door waits for, once a target could not be reached; true
+  // while that is what the bot does this frame.
+  bool fetchKey(rh::Engine& engine, rh::VirtualInput& input, WalkProbe& probe,
+                const glm::vec3& feet, const rh::SceneObject& eye, const rh::SceneObject& walker,
+                float sensitivity);
+  // A closed door in view within reach is tapped open; true when it was this frame.
+  bool openDoorAhead(rh::Engine& engine, rh::VirtualInput& input, const rh::SceneObject& eye,
+                     const rh::SceneObject& walker, const glm::vec3& feet);
   void pressKey(rh::VirtualInput& input, std::string_view button, bool& pressedFlag);
   // After a shot: logs what it did (a prop broken, a head shot scored).
   void reportLastShot(const LevelsController* level);
@@ -174,6 +191,9 @@ class Autopilot final : public rh::EngineSystem, public rh::InputSource {
   bool lastShotPending_ = false;
   int headShotsBeforeShot_ = 0;
   bool holdLogged_ = false;  // the hold of fire at the current target is in the log
+  double doorTappedAt_ = -1e9;
+  DoorCrossing crossing_;  // the door last opened, until the bot has walked through it
+  KeyFetch keys_;
   int loggedWave_ = -1;
   bool reportedUnshootable_ = false;
   bool weaponLogged_ = false;

@@ -83,7 +83,14 @@ Navigator::Step Navigator::walkTowards(rh::VirtualInput& input, const ShotTarget
     routeTarget_ = goal.object;
     routePlannedAt_ = now;
     routeIndex_ = 0;
-    if (!planner_.plan(feet, goal.aimPoint, probe, route_)) return Step::NoRoute;
+    if (!planner_.plan(feet, goal.aimPoint, probe, route_)) {
+      // The spots bumped into may close the only way (someone stood in a doorway for a
+      // moment): they never make a target unreachable on their own.
+      if (bumpedSpots_.empty()) return Step::NoRoute;
+      bumpedSpots_.clear();
+      bumpedAt_.clear();
+      if (!planner_.plan(feet, goal.aimPoint, probe, route_)) return Step::NoRoute;
+    }
   }
   while (routeIndex_ < route_.size() && flatDistance(feet, route_[routeIndex_]) < kWaypointReach) {
     ++routeIndex_;
@@ -104,15 +111,35 @@ Navigator::Step Navigator::walkTowards(rh::VirtualInput& input, const ShotTarget
   return Step::Walking;
 }
 
-void Navigator::rememberBump(const glm::vec3& feet, double now) {
+void Navigator::forgetBump(size_t i) {
+  bumpedSpots_.erase(bumpedSpots_.begin() + static_cast<std::ptrdiff_t>(i));
+  bumpedAt_.erase(bumpedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void Navigator::forgetOldBumps(double now) {
   for (size_t i = 0; i < bumpedSpots_.size();) {
-    if (now - bumpedAt_[i] > kBumpMemorySeconds || bumpedSpots_.size() >= kMaxBumps) {
-      bumpedSpots_.erase(bumpedSpots_.begin() + static_cast<std::ptrdiff_t>(i));
-      bumpedAt_.erase(bumpedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (now - bumpedAt_[i] > kBumpMemorySeconds) {
+      forgetBump(i);
     } else {
       ++i;
     }
   }
+}
+
+void Navigator::wayOpenedAt(const glm::vec3& place, float radius) {
+  for (size_t i = 0; i < bumpedSpots_.size();) {
+    if (flatDistance(bumpedSpots_[i], place) < radius) {
+      forgetBump(i);
+    } else {
+      ++i;
+    }
+  }
+  routeTarget_ = {};
+}
+
+void Navigator::rememberBump(const glm::vec3& feet, double now) {
+  forgetOldBumps(now);
+  if (bumpedSpots_.size() >= kMaxBumps) forgetBump(0);
   bumpedSpots_.push_back(feet + heading_ * kBumpAhead);
   bumpedAt_.push_back(now);
 }

@@ -56,6 +56,11 @@ class Navigator {
 
   // Spots bumped into, for the walk probe to keep routes off.
   const std::vector<glm::vec3>& bumpedSpots() const { return bumpedSpots_; }
+  // Forgets the spots bumped into longer ago than the memory lasts.
+  void forgetOldBumps(double now);
+  // A way has opened there (a door): the spots bumped into near it are forgotten and the route
+  // is searched again.
+  void wayOpenedAt(const glm::vec3& place, float radius);
 
   // One frame of walking towards a place that sees `goal`. `now` is game time, `frameSeconds`
   // the real frame time the view turns in.
@@ -68,6 +73,7 @@ class Navigator {
 
  private:
   void rememberBump(const glm::vec3& feet, double now);
+  void forgetBump(size_t i);
 
   AimSteering steering_;
   bool invertY_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bots/door_ahead.h"
 #include "bots/safe_shot.h"
 #include "platform/character/character_raycast.h"
 #include "platform/engine/scene_object.h"
@@ -33,6 +34,12 @@ void WalkProbe::aimAt(const ShotTarget& target, float range, uint32_t shotLayers
   shotLayers_ = shotLayers;
 }
 
+void WalkProbe::reach(const glm::vec3& place, float radius) {
+  reachPlace_ = true;
+  place_ = place;
+  placeRadius_ = radius;
+}
+
 void WalkProbe::avoidSpots(const std::vector<glm::vec3>* spots, float radius) {
   spots_ = spots;
   spotRadius_ = radius;
@@ -46,8 +53,9 @@ void WalkProbe::stayAwayFrom(const glm::vec3& place, float radius) {
 bool WalkProbe::blocked(const glm::vec3& origin, const glm::vec3& direction, float length) const {
   ++rays_;
   rh::RaycastHit hit;
-  return rh::nearestHitIgnoring(world_, rh::Ray{origin, direction}, length, shape_.blockingLayers,
-                                &walker_, scratch_, hit);
+  // A closed door on the way is opened when the walker gets to it.
+  return nearestHitPastDoors(world_, rh::Ray{origin, direction}, length, shape_.blockingLayers,
+                             &walker_, scratch_, hit);
 }
 
 bool WalkProbe::canWalk(const glm::vec3& from, const glm::vec3& to) {
@@ -103,6 +111,8 @@ bool WalkProbe::canShootFrom(const glm::vec3& eye) const {
 }
 
 bool WalkProbe::isGoal(const glm::vec3& feet) {
+  if (reachPlace_)
+    return glm::length(glm::vec2(feet.x - place_.x, feet.z - place_.z)) < placeRadius_;
   if (avoidRadius_ > 0.0f &&
       glm::length(glm::vec2(feet.x - avoid_.x, feet.z - avoid_.z)) < avoidRadius_) {
     return false;

@@ -5,7 +5,10 @@
 // is floor under it, and it does not end on a spot where the walker got stuck before. A place is a
 // goal when the target can be shot from the walker's eyes there: seen first along the line, no
 // protected character by that line, and not in the place to stay away from (where the bot gave up
-// on the target).
+// on the target); or, to fetch something, when the walker stands on it.
+//
+// Closed doors that may be opened are seen through (the walker opens them on its way); open
+// leaves and locked doors are walls like any other.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -37,6 +40,9 @@ class WalkProbe final : public WalkQueries {
 
   // The goal: a place from which `target` is seen, within `range`, through `shotLayers`.
   void aimAt(const ShotTarget& target, float range, uint32_t shotLayers);
+  // The goal instead: standing within `radius` of `place` (on the ground), as for picking up a
+  // key lying there.
+  void reach(const glm::vec3& place, float radius);
   // Goals are at least `radius` from `place` (on the ground plane); radius 0: anywhere.
   void stayAwayFrom(const glm::vec3& place, float radius);
   // Spots the walker bumped into and could not pass (kept by the caller); steps ending within
@@ -60,6 +66,9 @@ class WalkProbe final : public WalkQueries {
   std::vector<rh::RaycastHit>& scratch_;
   ShotTarget target_;
   float range_ = 0;
+  bool reachPlace_ = false;
+  glm::vec3 place_{0.0f};
+  float placeRadius_ = 0;
   uint32_t shotLayers_ = rh::kAllLayers;
   glm::vec3 avoid_{0.0f};
   float avoidRadius_ = 0;

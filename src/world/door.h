@@ -24,10 +24,12 @@ class Door : public rh::Component {
   void onFirstFrame() override;
   void onFrame() override;
 
+  // Whether the house keeps this door shut (its kind is locked and the key not picked up).
+  bool lockedByHouse() const;
+
   static void describe(rh::FieldTable<Door>& f);
 
  private:
-  bool lockedByHouse() const;
   void toggle();
 };
 

@@ -178,6 +178,52 @@ TEST_F(AutopilotPlay, ShootsOnlyWhereTheLineIsClearOfACharacterBesideIt) {
   EXPECT_FLOAT_EQ(health(find("Neighbour"))->hitPoints, 100.0f);
 }
 
+// A wall across the room with one doorway, shut by the house's locked back door; its key lies
+// behind the start. The bot finds no way to the prop beyond the wall, fetches the key, taps the
+// door open from within reach, walks through and breaks the prop.
+TEST_F(AutopilotPlay, FetchesTheKeyOfALockedDoorInTheWayThenOpensItAndWalksThrough) {
+  SceneSpec plan;
+  plan.waves = {{{"Vase", "destruction", {0.0f, 0, 9}}}};
+  plan.walls = {{"WallWest", {-20.6f, 1.5f, 4}, {40, 3, 0.2f}},
+                {"WallEast", {20.6f, 1.5f, 4}, {40, 3, 0.2f}},
+                {"Lintel", {0, 2.6f, 4}, {1.2f, 0.8f, 0.2f}}};
+  plan.extraObjects = {
+      {{"name", "House"},
+       {"components",
+        {component("House", {{"dropSounds", {"wood", "metal", "click"}},
+                             {"backDoorLocked", true},
+                             {"backDoorKey", refTo("Key")}})}}},
+      // Hinged on the doorway's west side, on the wall's near face; it opens towards the start.
+      {{"template", "templates/gameplay/structure/door"},
+       {"name", "BackDoor"},
+       {"position", {-0.6, 0, 3.86}},
+       {"overrides", {{{"type", "Door"}, {"fields", {{"doorKind", 1}}}}}}},
+      {{"name", "Key"},
+       {"position", {2.5, 0.3, -2.5}},
+       {"components",
+        {component("BoxCollider", {{"isTrigger", true}, {"size", {0.6, 0.6, 0.6}}}),
+         component("Keys", {{"doorKeyType", "Back"}})}}}};
+  load(plan);
+  runUntil([] { return LevelsController::isLevelComplete; }, 60 * 90);
+  ASSERT_TRUE(LevelsController::isLevelComplete) << botLog();
+  EXPECT_TRUE(broken(find("Vase")));
+  const std::string story = botLog();
+  const size_t fetch = story.find("fetch the key Key first");
+  const size_t picked = story.find("picked up the key");
+  const size_t opened = story.find("opened the door BackDoor");
+  const size_t through = story.find("went through the door BackDoor");
+  const size_t broke = story.find("broke Vase");
+  ASSERT_NE(fetch, std::string::npos) << story;
+  ASSERT_NE(picked, std::string::npos) << story;
+  ASSERT_NE(opened, std::string::npos) << story;
+  ASSERT_NE(through, std::string::npos) << story;
+  EXPECT_LT(fetch, picked);
+  EXPECT_LT(picked, opened) << "a locked door is not tapped";
+  EXPECT_LT(opened, through);
+  EXPECT_LT(through, broke);
+  EXPECT_EQ(find("Key"), nullptr) << "picked up";
+}
+
 TEST_F(AutopilotPlay, ClosesAPopupBeforeGoingOn) {
   SceneSpec plan;
   plan.waves = {{{"Vase", "destruction", {0, 0, 5}}}};

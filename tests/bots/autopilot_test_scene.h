@@ -62,6 +62,7 @@ struct SceneSpec {
   float fireRate = 4;
   float damage = 200;
   float lookSensitivity = 2;
+  std::vector<nlohmann::json> extraObjects;  // written into the scene as they are
 };
 
 inline Json vec(const glm::vec3& v) {
@@ -273,6 +274,7 @@ inline std::string sceneText(const SceneSpec& plan) {
   for (const CharacterSpec& c : plan.characters) {
     if (c.wave < 0) objects.push_back(characterObject(c));
   }
+  for (const Json& o : plan.extraObjects) objects.push_back(o);
   return Json{{"objects", objects}}.dump();
 }
 

@@ -174,12 +174,12 @@ class AutoplayRun : public ::testing::Test {
   }
 
   // Plays the level with the bot; returns the log.
-  std::string autoplay(int level) {
+  std::string autoplay(int level, const std::string& extraArgs = "") {
     playNext(level);
     const std::string logFile = dir_ + "/level" + std::to_string(level) + ".log";
-    const RunResult r =
-        run("--headless --scene Gameplay --autoplay --seed 5 --dt " + std::string(kDt) +
-            " --frames " + std::to_string(kFrames) + " --data-dir " + dir_ + " --log " + logFile);
+    const RunResult r = run("--headless --scene Gameplay --autoplay --seed 5 --dt " +
+                            std::string(kDt) + " --frames " + std::to_string(kFrames) +
+                            " --data-dir " + dir_ + " --log " + logFile + extraArgs);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(logFile);
     std::stringstream text;
@@ -230,6 +230,27 @@ TEST_F(AutoplayRun, TheBotWinsEveryLevelOfTheCampaign) {
     expectWinnable(campaign_[level]);
     expectWon(campaign_[level], autoplay(static_cast<int>(level)));
   }
+}
+
+// The fourth level starts in the living room and ends with a wave in the front yard: the way
+// out is the front door, closed at the start. The bot taps it open from within reach (the door
+// itself says it opened), walks through it and wins the level.
+TEST_F(AutoplayRun, TheBotOpensTheClosedFrontDoorAndWalksThroughItToTheYard) {
+  const std::string log = autoplay(3, " --log-level debug --autoplay-plan levels=1");
+  const size_t tapped = log.find("Autopilot: opened the door FrontDoor");
+  ASSERT_NE(tapped, std::string::npos) << log;
+  const size_t opened = log.find("Door \"FrontDoor\" opened", tapped);
+  ASSERT_NE(opened, std::string::npos) << log.substr(tapped);
+  const size_t through = log.find("Autopilot: went through the door FrontDoor", opened);
+  ASSERT_NE(through, std::string::npos) << log.substr(opened);
+  EXPECT_EQ(log.find("Door \"FrontDoor\" closed", opened), std::string::npos)
+      << "the door stays open behind the bot";
+  // It heads out for the yard's wave, and wins the level out there.
+  const size_t yardWave = log.find("Autopilot: wave 2 of 2");
+  ASSERT_NE(yardWave, std::string::npos);
+  EXPECT_LT(yardWave, through);
+  EXPECT_NE(log.find("Autopilot: level complete", through), std::string::npos)
+      << log.substr(through);
 }
 
 }  // namespace
