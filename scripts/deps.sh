@@ -17,6 +17,8 @@ PACKAGES=(
   # GPU or display), Dear ImGui for the debug inspector, and the fonts UI text is drawn with.
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   libimgui-dev fonts-dejavu-core fonts-wqy-microhei
+  # The interface tweens: the easing curves of the tweening library (headers only).
+  libtweeny-dev
   clang-format
 )
 

@@ -431,15 +431,20 @@ def pause_canvas():
         ui("Label", (0.5, 0.5), (0, 40), (900, 80), comps=[text("LOADING...", 56)]),
         ui("Bar", (0.5, 0.5), (0, -40), (640, 28), comps=[{"type": "Image", "fields": {"sprite": "ui/slider_track", "colour": [0.25, 0.25, 0.28, 1], "raycastTarget": False}}], children=[
             ui("Fill", (0, 0), (0, 0), (0, 0), comps=[{"type": "Image", "fields": {"sprite": "ui/slider_fill", "colour": [1, 0.85, 0.3, 1], "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0, "raycastTarget": False}}], **full)]),
-        ui("Counter", (0.5, 0.5), (0, -90), (300, 50), comps=[text("0 %", 36)])], **full)
+        ui("Counter", (0.5, 0.5), (0, -90), (300, 50), comps=[text("0 %", 36)]),
+        ui("Spinner", (0.5, 0.5), (0, 140), (90, 90), comps=[{"type": "Image", "fields": {"sprite": "ui/button_round", "colour": [1, 0.85, 0.3, 1], "raycastTarget": False}},
+                                                             {"type": "SimpleRotate", "fields": {"time": 0.6, "angle": 180, "easeType": "easeInOutSine"}}])], **full)
     return {"name": root, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleMode": "ScaleWithScreenSize", "matchWidthOrHeight": 0.5, "sortOrder": 20}},
-        {"type": "PauseKey", "fields": {"dialog": ref(dialog), "pauseButton": ref(root + "/PauseButton"), "resumeButton": ref(dialog + "/Panel/ResumeButton")}}],
+        {"type": "PauseKey", "fields": {"dialog": ref(dialog), "pauseButton": ref(root + "/PauseButton"), "resumeButton": ref(dialog + "/Panel/ResumeButton")}},
+        {"type": "TakeScreenshot"}],
         "children": [
             button("PauseButton", "II", 260, [root], ["Pause"], anchor=(0, 1), pos_y=-20, size=(90, 60), colour=(0.15, 0.15, 0.18, 0.85)),
             ui("PauseDialog", (0, 0), (0, 0), (0, 0), active=False, comps=[
                 {"type": "Image", "fields": {"sprite": "ui/dim", "colour": [0, 0, 0, 0.6]}},
-                {"type": "Popup", "fields": {"loading": ref(root + "/Loading")}}], children=[panel], **full),
+                {"type": "Popup", "fields": {"loading": ref(root + "/Loading")}},
+                {"type": "CanvasGroup"},
+                {"type": "SimpleFade", "fields": {"alphaSizeFrom": 0, "alphaSizeTo": 1, "time": 0.2, "easeType": "easeOutQuad"}}], children=[panel], **full),
             loading]}
 
 
@@ -552,7 +557,8 @@ def settings_screen():
 
 
 def main():
-    scene = {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}] + world() + [player(), hud_with_layout_editor(), pause_canvas(), settings_screen()]}
+    events = {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "uiSCrollerAdjustment", "fields": {"eventSystem": ref("EventSystem")}}]}
+    scene = {"objects": [events] + world() + [player(), hud_with_layout_editor(), pause_canvas(), settings_screen()]}
     os.makedirs(os.path.join(ROOT, "templates", "range"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "materials", "range"), exist_ok=True)
     with open(os.path.join(ROOT, "scenes", "Range.json"), "w") as f:

@@ -10,7 +10,9 @@
 #include "platform/media/render_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/review/review_service.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/ui/ui_pointer.h"
 
 namespace rh {
@@ -22,6 +24,7 @@ void installEngineServices(Engine& engine) {
   engine.service<QualitySettings>();
   engine.service<RenderSettings>();
   engine.service<Analytics>();
+  engine.service<ScreenCapture>();
   // The systems, listed in their frame order (SystemOrder).
   engine.service<VirtualInput>();
   engine.service<MainThreadQueue>();
@@ -29,6 +32,7 @@ void installEngineServices(Engine& engine) {
   engine.service<ReviewService>();
   engine.service<PhysicsWorld>();
   engine.service<AudioSystem>();
+  engine.service<Tweens>();
 }
 
 }  // namespace rh

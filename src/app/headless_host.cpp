@@ -25,6 +25,7 @@
 #include "platform/store/data_dir.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
+#include "platform/ui/screen_capture.h"
 
 namespace rh {
 
@@ -180,6 +181,8 @@ StartedGame startGame(const HostOptions& options, const std::function<void()>& r
   }
   if (!options.logFile) openDefaultLog(dataDir);
   Analytics::of(*engine).openIn(dataDir);
+  // Where the screenshot key saves its pictures.
+  if (dataDir) ScreenCapture::of(*engine).setFolder(*dataDir + "/screenshots");
   CloudDataConnector::setDefaultDataDir(dataDir);
   CloudDataConnector::setDefaultTableAddress(options.cloudTable);
   if (options.ads) AdNetwork::of(*engine).setSettings(*options.ads);

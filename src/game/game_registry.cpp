@@ -44,6 +44,10 @@
 #include "ui/quit_game_manager.h"
 #include "ui/rate_us_popup.h"
 #include "ui/settings_screen.h"
+#include "ui/simple_tweens.h"
+#include "ui/take_screenshot.h"
+#include "ui/typer_writer.h"
+#include "ui/ui_scroller_adjustment.h"
 #include "ui/up_date_game.h"
 #include "world/bounce_counter.h"
 #include "world/car_explosion.h"
@@ -97,6 +101,13 @@ void registerGameComponents() {
   ComponentRegistry::add<game::QuitGame_Manager>("QuitGame_Manager");
   ComponentRegistry::add<game::ModalDialog>("ModalDialog");
   ComponentRegistry::add<game::SettingsScreen>("SettingsScreen");
+  ComponentRegistry::add<game::SimpleFade>("SimpleFade");
+  ComponentRegistry::add<game::SimpleMove>("SimpleMove");
+  ComponentRegistry::add<game::SimpleRotate>("SimpleRotate");
+  ComponentRegistry::add<game::SimpleScale>("SimpleScale");
+  ComponentRegistry::add<game::TyperWriter>("TyperWriter");
+  ComponentRegistry::add<game::TakeScreenshot>("TakeScreenshot");
+  ComponentRegistry::add<game::uiSCrollerAdjustment>("uiSCrollerAdjustment");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");

@@ -16,7 +16,11 @@ const std::string& Text::shownText() const {
 }
 
 void Text::codePoints(std::vector<char32_t>& out) const {
+  const size_t before = out.size();
   decodeUtf8(shownText(), out);
+  if (visibleCharacters >= 0 && out.size() - before > static_cast<size_t>(visibleCharacters)) {
+    out.resize(before + static_cast<size_t>(visibleCharacters));
+  }
 }
 
 }  // namespace rh

@@ -38,6 +38,8 @@ class Text : public UiGraphic {
   int fontSize = 14;
   TextAlignment alignment = TextAlignment::UpperLeft;
   std::string fontName;  // empty: the default font
+  // How many code points of `text` are drawn; -1 draws them all (a typewriter counts it up).
+  int visibleCharacters = -1;
 
   static void describe(FieldTable<Text>& f) {
     describeGraphic(f);
@@ -45,11 +47,13 @@ class Text : public UiGraphic {
     f.field("fontSize", &Text::fontSize);
     f.field("alignment", &Text::alignment);
     f.field("fontName", &Text::fontName);
+    f.field("visibleCharacters", &Text::visibleCharacters);
   }
 
   // What players read: `text` in the current language.
   const std::string& shownText() const;
-  // The shown text's code points, appended to `out` (see decodeUtf8 for broken input).
+  // The shown text's code points drawn (all of them, or the first visibleCharacters), appended
+  // to `out` (see decodeUtf8 for broken input).
   void codePoints(std::vector<char32_t>& out) const;
 
  private:

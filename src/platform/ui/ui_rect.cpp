@@ -1,6 +1,9 @@
 #include "platform/ui/ui_rect.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/engine/engine.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
 
@@ -9,6 +12,17 @@ namespace {
 
 float safeDivide(float a, float b) {
   return b != 0.0f ? a / b : 0.0f;
+}
+
+// A canvas is flat and seen head-on: a turn out of its plane (about the up or the side axis)
+// shows as the element narrowing, as a coin turning on its edge does; a turn within the plane
+// is not drawn.
+glm::vec2 seenScale(const Transform& t) {
+  const glm::quat& q = t.localRotation();
+  const glm::vec3 side = q * glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 up = q * glm::vec3(0.0f, 1.0f, 0.0f);
+  return glm::vec2(t.localScale()) *
+         glm::vec2(glm::length(glm::vec2(side)), glm::length(glm::vec2(up)));
 }
 
 UiFrame parentFrameOf(const SceneObject& object) {
@@ -52,7 +66,7 @@ UiFrame uiFrameOf(const SceneObject& object) {
   }
   const UiFrame parent = parentFrameOf(object);
   if (const UiRect* r = object.getComponent<UiRect>()) {
-    return layoutInside(parent, *r, glm::vec2(object.transform().localScale()));
+    return layoutInside(parent, *r, seenScale(object.transform()));
   }
   return parent;
 }

@@ -9,10 +9,12 @@
 #include "platform/adsdk/ad_network.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/math/text.h"
 #include "platform/media/audio_system.h"
 #include "platform/media/view_settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/window/frame_times.h"
 #include "platform/window/game_view.h"
 #include "platform/window/gl_window.h"
@@ -83,6 +85,13 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     Log::info("Window: " + window->description());
     const glm::ivec2 size = window->drawableSize();
     Screen::of(engine).setSize(size.x, size.y);
+    // The density the display reports (the offscreen driver reports none: the default stays).
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0.0f) {
+      Screen::of(engine).setDpi(dpi);
+    }
+    Log::info("Screen density: " + formatGeneral(Screen::of(engine).dpi()) + " dpi");
+    ScreenCapture::of(engine).setDrawing(true);
     if (!options.headless) installSound(engine);
     // A person at the window watches and closes adverts on their card; runs without one (and
     // runs that name a viewer) keep the viewer of the ad settings.
@@ -138,6 +147,16 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
       screenKeptAwake = keepAwake;
     }
     view.draw();
+    // The game's own screenshots (its screenshot key) of the frame just drawn.
+    for (const std::string& path : ScreenCapture::of(engine).takeRequests()) {
+      view.readPixels(pixels);
+      const glm::ivec2 size = view.size();
+      if (writePng(path, size.x, size.y, pixels, error)) {
+        Log::info("Screenshot saved to " + path);
+      } else {
+        Log::warning("Screenshot not saved: " + error);
+      }
+    }
     if (options.screenshot && frames == options.atFrame) {
       view.readPixels(pixels);
       const glm::ivec2 size = view.size();
