@@ -22,8 +22,9 @@ std::string keyPress(const char* key, int frame) {
 
 TEST(UiMotionRun, TheStartDialogTypesAMultiByteObjectiveOneCharacterAtATime) {
   test_support::TempDir dir;
-  const testing_support::RunResult r =
-      testing_support::runGame("--headless --scene Razehold --frames 90 --data-dir " + dir.path());
+  // A player who reads Chinese: the objective is shown as written.
+  const testing_support::RunResult r = testing_support::runGame(
+      "--headless --scene Razehold --frames 90 --data-dir " + dir.path(), "LC_ALL=zh_CN.UTF-8 ");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // "破坏道具和室内装饰来切换武器": 14 characters of three bytes each.
   EXPECT_NE(r.output.find("TyperWriter: \"Message\" typed 14 characters (42 bytes)"),
