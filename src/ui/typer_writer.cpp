@@ -28,17 +28,16 @@ rh::Sequence TyperWriter::type() {
   // Whole code points of what the player reads (the text in the current language): a
   // character of several bytes never shows half-made.
   std::vector<char32_t> characters;
-  const rh::Text* shown = txt.get();
-  const std::string typed = shown ? shown->shownText() : story;
+  const std::string typed = txt.get() ? txt.get()->shownText() : story;
   rh::decodeUtf8(typed, characters);
   const int count = static_cast<int>(characters.size());
   for (int shown = 1; shown <= count; ++shown) {
-    rh::Text* label = txt.get();
-    if (!label) co_return;
-    label->visibleCharacters = shown;
+    rh::Text* typing = txt.get();
+    if (!typing) co_return;
+    typing->visibleCharacters = shown;
     co_await rh::waitRealTime(textTimer);
   }
-  if (rh::Text* label = txt.get()) label->visibleCharacters = -1;
+  if (rh::Text* done = txt.get()) done->visibleCharacters = -1;
   if (count > 0) {
     rh::Log::info("TyperWriter: \"" + object().name() + "\" typed " + std::to_string(count) +
                   " characters (" + std::to_string(typed.size()) + " bytes)");
