@@ -139,6 +139,11 @@ void MainUIController::OnClickPrivacyPolicyYes() {
   setShown(privacyPolicyDialog, false);
 }
 
+void MainUIController::OnClickSocialPage() {
+  playTap();
+  setShown(socialPageDialog, true);
+}
+
 void MainUIController::objectDeactive(rh::SceneObject* dialog) {
   showFrontEndInterstitial(engine());
   if (dialog) dialog->setActive(false);

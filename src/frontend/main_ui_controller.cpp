@@ -50,6 +50,7 @@ MainUIController::MainUIController() {
   defineOperation("OnClickRateUs", &MainUIController::OnClickRateUs);
   defineOperation("OnRateUs", &MainUIController::OnRateUs);
   defineOperation("OnClickMoreGames", &MainUIController::OnClickMoreGames);
+  defineOperation("OnClickSocialPage", &MainUIController::OnClickSocialPage);
   defineOperation("OnMoreGames", &MainUIController::OnMoreGames);
   defineOperation("OnClickPrivacyPolicy", &MainUIController::OnClickPrivacyPolicy);
   defineOperation("OnClickPrivacyPolicyYes", &MainUIController::OnClickPrivacyPolicyYes);
@@ -83,6 +84,7 @@ void MainUIController::describe(rh::FieldTable<MainUIController>& f) {
   f.field("rateUsDialog", &MainUIController::rateUsDialog);
   f.field("moreGamesDialog", &MainUIController::moreGamesDialog);
   f.field("privacyPolicyDialog", &MainUIController::privacyPolicyDialog);
+  f.field("socialPageDialog", &MainUIController::socialPageDialog);
   f.field("SilverSkinPopup", &MainUIController::SilverSkinPopup);
   f.field("mainCanvas", &MainUIController::mainCanvas);
   f.field("canvasMessage", &MainUIController::canvasMessage);

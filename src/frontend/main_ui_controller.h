@@ -66,6 +66,7 @@ class MainUIController : public rh::Component {
   rh::ObjectRef rateUsDialog;
   rh::ObjectRef moreGamesDialog;
   rh::ObjectRef privacyPolicyDialog;
+  rh::ObjectRef socialPageDialog;  // the maker's page (its `facebook` buttons)
   rh::ObjectRef SilverSkinPopup;
   rh::Ref<rh::CanvasGroup> mainCanvas;  // not interactive while the quit dialog is up
   rh::Ref<rh::Text> canvasMessage;      // optional: the current screen's name
@@ -116,6 +117,8 @@ class MainUIController : public rh::Component {
   void OnMoreGames();
   void OnClickPrivacyPolicy();
   void OnClickPrivacyPolicyYes();
+  // The header's FOLLOW US button.
+  void OnClickSocialPage();
   // An interstitial, then the dialog off (from a button: the dialog's path in the scene).
   void objectDeactive(rh::SceneObject* dialog);
 

@@ -7,8 +7,10 @@
 #include "app/headless_host.h"
 #include "frontend/loading_game_manager.h"
 #include "frontend/main_ui_controller.h"
+#include "frontend/small_dialogs.h"
 #include "frontend/weapon_selection.h"
 #include "frontend_test_support.h"
+#include "platform/browser/browser.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/mesh_renderer.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_scripting.h"
 #include "state/prefs_manager.h"
 
 namespace game::frontend_test {
@@ -71,6 +74,7 @@ TEST_F(MenuScenesTest, MainWiresEveryPanelAndDialogOfTheMenu) {
       {"rateUsDialog", &menu->rateUsDialog},
       {"moreGamesDialog", &menu->moreGamesDialog},
       {"privacyPolicyDialog", &menu->privacyPolicyDialog},
+      {"socialPageDialog", &menu->socialPageDialog},
       {"SilverSkinPopup", &menu->SilverSkinPopup}};
   for (const auto& [name, ref] : objects) EXPECT_TRUE(*ref) << name;
   EXPECT_TRUE(menu->mainCanvas);
@@ -80,6 +84,67 @@ TEST_F(MenuScenesTest, MainWiresEveryPanelAndDialogOfTheMenu) {
   EXPECT_NE(engine.findComponent<LoadingGame_Manager>(), nullptr);  // the intro lives here
   EXPECT_NE(GenericPopup::instance.get(), nullptr);
   for (const auto& e : log->entries()) EXPECT_NE(e.level, rh::LogLevel::Error) << e.text;
+}
+
+// The menu's small dialogs (more games, privacy policy, the maker's page) as a player reaches
+// them: tapped open from their menu buttons, closed by their own NO through the dialog's own
+// component, and YES opens the dialog's page and closes it. A button calling a component the
+// dialog lacks would log a warning.
+TEST_F(MenuScenesTest, EachSmallDialogOpensFromItsButtonAndItsOwnButtonsWork) {
+  struct Case {
+    const char* opener;
+    const char* dialog;
+    bool (*hasOwnComponent)(rh::SceneObject&);
+    const char* yesOpens;  // the end of the address YES opens
+  };
+  const Case cases[] = {
+      // Dialog paths start with "DialogCanvas/" (13 letters); the name follows.
+      {"MenuCanvas/MainMenuPanel/Footer/MoreGamesButton", "DialogCanvas/MoreGamesDialog",
+       [](rh::SceneObject& o) { return o.getComponent<_MoreGames>() != nullptr; },
+       "/store/apps/developer?id=Kestrane"},
+      {"MenuCanvas/MainMenuPanel/Footer/PrivacyButton", "DialogCanvas/PrivacyPolicyDialog",
+       [](rh::SceneObject& o) { return o.getComponent<PrivacyPolicy>() != nullptr; },
+       "/privacy-policy/Kestrane"},
+      {"MenuCanvas/MainMenuPanel/Header/SocialButton", "DialogCanvas/SocialPageDialog",
+       [](rh::SceneObject& o) { return o.getComponent<facebook>() != nullptr; },
+       "/store/apps/developer?id=Kestrane"},
+  };
+  std::vector<std::string> opened;
+  rh::ScopedBrowserOpener recorder{[&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  }};
+  LoadingGame_Manager::isDisplayed = true;  // the intro was seen: the menu is on top
+  ASSERT_TRUE(engine.loadSceneNow("Main"));
+  const auto settle = [this] { engine.runFrames(20, 1.0 / 60.0); };
+  settle();
+  const auto click = [this](const std::string& path) {
+    rh::SceneObject* o = rh::findUiByPath(engine, path);
+    return o && rh::clickObject(*o);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    rh::SceneObject* dialog = engine.findIncludingInactive(std::string(c.dialog).substr(13));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(c.hasOwnComponent(*dialog));
+    for (const char* answer : {"NoButton", "YesButton"}) {
+      SCOPED_TRACE(answer);
+      opened.clear();
+      ASSERT_TRUE(click(c.opener));
+      settle();
+      ASSERT_TRUE(dialog->activeInHierarchy());
+      ASSERT_TRUE(click(std::string(c.dialog) + "/Panel/" + answer));
+      settle();
+      EXPECT_FALSE(dialog->activeInHierarchy());
+      if (std::string(answer) == "YesButton") {
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].ends_with(c.yesOpens)) << opened[0];
+      } else {
+        EXPECT_TRUE(opened.empty());
+      }
+    }
+  }
+  for (const auto& e : log->entries()) EXPECT_LT(e.level, rh::LogLevel::Warning) << e.text;
 }
 
 // The gun selection shows the selected gun's 3D model through the UI: in view of the menu

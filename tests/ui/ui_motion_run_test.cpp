@@ -24,7 +24,8 @@ TEST(UiMotionRun, TheStartDialogTypesAMultiByteObjectiveOneCharacterAtATime) {
   test_support::TempDir dir;
   // A player who reads Chinese: the objective is shown as written.
   const testing_support::RunResult r = testing_support::runGame(
-      "--headless --scene Razehold --frames 90 --data-dir " + dir.path(), "LC_ALL=zh_CN.UTF-8 ");
+      "--headless --log-level info --scene Razehold --frames 90 --data-dir " + dir.path(),
+      "LC_ALL=zh_CN.UTF-8 ");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // "破坏道具和室内装饰来切换武器": 14 characters of three bytes each.
   EXPECT_NE(r.output.find("TyperWriter: \"Message\" typed 14 characters (42 bytes)"),
@@ -40,7 +41,7 @@ TEST(UiMotionRun, ReturnSavesNumberedScreenshotsAndSkipsATakenName) {
   const std::string input = dir.file("input.jsonl");
   std::ofstream(input) << keyPress("Return", 10) << keyPress("Return", 20);
   const testing_support::RunResult r = testing_support::runGame(
-      "--headless --scene Range --frames 30 --screenshot " + dir.file("last.png") +
+      "--headless --log-level info --scene Range --frames 30 --screenshot " + dir.file("last.png") +
       " --at-frame 30 --data-dir " + dir.file("data") + " --input " + input);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   for (const char* name : {"screenshot2.png", "screenshot3.png"}) {

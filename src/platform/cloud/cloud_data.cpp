@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
@@ -42,6 +43,16 @@ CloudData CloudData::inDataDir(const std::optional<std::string>& dataDir) {
   return CloudData(*dataDir + "/" + std::string(kOutboxFileName));
 }
 
+std::shared_ptr<CloudData> CloudData::shared(const std::optional<std::string>& dataDir) {
+  if (!dataDir) return std::make_shared<CloudData>(inDataDir(dataDir));
+  static std::map<std::string, std::weak_ptr<CloudData>> open;
+  const std::string path = *dataDir + "/" + std::string(kOutboxFileName);
+  if (std::shared_ptr<CloudData> existing = open[path].lock()) return existing;
+  auto created = std::make_shared<CloudData>(path);
+  open[path] = created;
+  return created;
+}
+
 bool CloudData::acceptsValue(std::string_view name, float value) {
   if (name.empty()) {
     Log::error("CloudData: a value needs a name; not saved");
@@ -61,6 +72,7 @@ bool CloudData::saveValue(std::string_view name, float value) {
 }
 
 void CloudData::keepRecord(CloudRecord record) {
+  if (count_) ++*count_;
   if (file_.isOpen() && file_.append(toJson(record))) return;
   memory_.push_back(std::move(record));
 }
@@ -74,6 +86,33 @@ std::vector<CloudRecord> CloudData::pendingRecords() const {
   });
   out.insert(out.end(), memory_.begin(), memory_.end());
   return out;
+}
+
+size_t CloudData::pendingCount() const {
+  if (!count_) count_ = pendingRecords().size();
+  return *count_;
+}
+
+bool CloudData::dropOldest(size_t count) {
+  std::vector<CloudRecord> records = pendingRecords();
+  count = std::min(count, records.size());
+  if (file_.path().empty()) {
+    memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(count));
+  } else {
+    // Records held in memory after a failed write go back into the file with the rest.
+    std::vector<nlohmann::json> kept;
+    for (size_t i = count; i < records.size(); ++i) kept.push_back(toJson(records[i]));
+    if (!file_.rewrite(kept)) return false;
+    memory_.clear();
+  }
+  count_ = records.size() - count;
+  return true;
+}
+
+bool CloudData::beginResend() {
+  if (resending_) return false;
+  resending_ = true;
+  return true;
 }
 
 }  // namespace rh

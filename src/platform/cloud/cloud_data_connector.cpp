@@ -92,7 +92,10 @@ void CloudDataConnector::onTableFetched(const std::string& address, const FetchR
     if (reachableService() == address) reachableService().clear();
     return;
   }
-  if (isWebAddress(address)) reachableService() = address;
+  if (isWebAddress(address)) {
+    reachableService() = address;
+    resendOutbox();
+  }
   std::string why;
   const std::optional<RemoteRecord> record = findGameRecord(result.body, applicationId, &why);
   if (!record) {
@@ -116,7 +119,7 @@ bool CloudDataConnector::serviceReachable() const {
 CloudData& CloudDataConnector::data() {
   if (!data_) {
     std::optional<std::string> dir = dataDir.empty() ? defaultDataDir() : dataDir;
-    data_.emplace(CloudData::inDataDir(resolveDataDir(dir)));
+    data_ = CloudData::shared(resolveDataDir(dir));
   }
   return *data_;
 }
@@ -129,16 +132,47 @@ bool CloudDataConnector::saveValue(std::string_view name, float value) {
   return true;
 }
 
-void CloudDataConnector::sendQueued() {
-  inFlight_.swap(queued_);
+void CloudDataConnector::post(const std::vector<CloudRecord>& records,
+                              void (CloudDataConnector::*answer)(const FetchResult&)) {
   nlohmann::json body = nlohmann::json::array();
-  for (const CloudRecord& r : inFlight_) {
+  for (const CloudRecord& r : records) {
     body.push_back({{"name", r.name}, {"value", r.value}, {"timeMs", r.timeMs}});
   }
-  WebRequests::of(engine()).post(effectiveTableAddress(), body.dump(), limits(64 * 1024),
-                                 [self = Ref<CloudDataConnector>(this)](const FetchResult& r) {
-                                   if (CloudDataConnector* c = self.get()) c->onValuesSent(r);
-                                 });
+  WebRequests::of(engine()).post(
+      effectiveTableAddress(), body.dump(), limits(64 * 1024),
+      [self = Ref<CloudDataConnector>(this), answer](const FetchResult& r) {
+        if (CloudDataConnector* c = self.get()) (c->*answer)(r);
+      });
+}
+
+void CloudDataConnector::sendQueued() {
+  inFlight_.swap(queued_);
+  post(inFlight_, &CloudDataConnector::onValuesSent);
+}
+
+void CloudDataConnector::resendOutbox() {
+  if (resending_ > 0 || !serviceReachable() || data().pendingCount() == 0) return;
+  if (!data().beginResend()) return;  // another connector is at it
+  std::vector<CloudRecord> records = data().pendingRecords();
+  if (records.size() > kResendBatch) records.resize(kResendBatch);
+  resending_ = records.size();
+  Log::info("CloudData: sending " + std::to_string(resending_) + " value(s) from the outbox");
+  post(records, &CloudDataConnector::onOutboxSent);
+}
+
+void CloudDataConnector::onOutboxSent(const FetchResult& result) {
+  const size_t sent = resending_;
+  resending_ = 0;
+  data().endResend();
+  if (!result.ok) {
+    Log::warning("CloudData: cannot send " + std::to_string(sent) + " value(s) from the outbox (" +
+                 result.error + "); they stay there");
+    reachableService().clear();
+    return;
+  }
+  // Only this connector removes records from the front and it holds the re-send, so the oldest
+  // `sent` records are still the ones it sent; anything kept meanwhile was appended behind them.
+  if (data().dropOldest(sent)) resendOutbox();
 }
 
 void CloudDataConnector::onValuesSent(const FetchResult& result) {
@@ -152,6 +186,7 @@ void CloudDataConnector::onValuesSent(const FetchResult& result) {
   }
   inFlight_.clear();
   if (!queued_.empty()) sendQueued();
+  if (result.ok) resendOutbox();
 }
 
 void CloudDataConnector::onDestroyed() {
@@ -161,6 +196,11 @@ void CloudDataConnector::onDestroyed() {
   for (CloudRecord& r : queued_) data().keepRecord(std::move(r));
   inFlight_.clear();
   queued_.clear();
+  // A re-send whose answer will not come here: its records stay in the outbox for the next one.
+  if (resending_ > 0) {
+    resending_ = 0;
+    data().endResend();
+  }
 }
 
 }  // namespace rh

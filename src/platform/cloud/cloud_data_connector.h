@@ -15,8 +15,15 @@
 // goes to the local outbox (cloud_data.h). The outbox is opened on first use, in `dataDir` when the
 // scene sets it, else in the directory given to setDefaultDataDir, else in the game's data
 // directory.
+//
+// Re-send: once the service is reachable (its table fetched over the web, and after each answered
+// send) the records waiting in the outbox, from earlier runs or from failed sends, are sent too,
+// oldest first and at most kResendBatch per send, and leave the outbox only when the service has
+// answered for them. A record whose answer never came (the game stopped, the connector went with
+// its scene) is sent again later: the service may see a value twice, never not at all.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +39,7 @@ namespace rh {
 class CloudDataConnector : public Component {
  public:
   static constexpr std::string_view kShippedTable = "cloud/remote_table.json";
+  static constexpr size_t kResendBatch = 200;  // outbox records in one send
 
   enum class FetchState { Idle, Fetching, Stored, Failed };
 
@@ -62,6 +70,8 @@ class CloudDataConnector : public Component {
   bool serviceReachable() const;
   // Values sent and not yet answered, and values waiting for the next send.
   size_t valuesInFlight() const { return inFlight_.size() + queued_.size(); }
+  // Whether this connector is re-sending records of the outbox now.
+  bool resendingOutbox() const { return resending_ > 0; }
   // The outbox, opened now if it is not yet.
   CloudData& data();
 
@@ -79,11 +89,18 @@ class CloudDataConnector : public Component {
   void onTableFetched(const std::string& address, const FetchResult& result);
   void sendQueued();
   void onValuesSent(const FetchResult& result);
+  // Sends the oldest records of the outbox when the service is reachable, nothing else is
+  // re-sending them, and there are some.
+  void resendOutbox();
+  void onOutboxSent(const FetchResult& result);
+  void post(const std::vector<CloudRecord>& records,
+            void (CloudDataConnector::*answer)(const FetchResult&));
 
-  std::optional<CloudData> data_;
+  std::shared_ptr<CloudData> data_;
   FetchState state_ = FetchState::Idle;
   std::vector<CloudRecord> inFlight_;  // the send under way
   std::vector<CloudRecord> queued_;    // for the next send
+  size_t resending_ = 0;               // outbox records in the re-send under way
 };
 
 }  // namespace rh

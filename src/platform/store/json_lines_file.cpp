@@ -1,5 +1,8 @@
 #include "platform/store/json_lines_file.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include "platform/log/log.h"
@@ -42,6 +45,33 @@ void JsonLinesFile::forEachRecord(const std::function<bool(const nlohmann::json&
                    " is not " + wording_.item + "; skipped");
     }
   }
+}
+
+bool JsonLinesFile::rewrite(const std::vector<nlohmann::json>& records) {
+  if (path_.empty()) return false;
+  const std::string temporary = path_ + ".new";
+  std::FILE* out = std::fopen(temporary.c_str(), "w");
+  bool written = out != nullptr;
+  for (size_t i = 0; written && i < records.size(); ++i) {
+    written = std::fputs((records[i].dump() + "\n").c_str(), out) >= 0;
+  }
+  if (out) {
+    written = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    written = std::fclose(out) == 0 && written;
+  }
+  if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+    Log::error(wording_.owner + ": cannot rewrite " + wording_.place + path_ +
+               "; it stays as it was");
+    std::remove(temporary.c_str());
+    return false;
+  }
+  // The old handle appends to the file that was replaced: open the new one.
+  file_.reset(std::fopen(path_.c_str(), "a"));
+  if (!file_) {
+    Log::error(wording_.owner + ": cannot open " + wording_.place + path_ + "; " + wording_.items +
+               " are kept in memory");
+  }
+  return true;
 }
 
 }  // namespace rh

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace rh {
 
@@ -40,6 +41,12 @@ class JsonLinesFile {
   // Hands every line of the file to `accept`, oldest first; lines that are not JSON, or that
   // `accept` refuses (returns false), are skipped with a warning naming the line.
   void forEachRecord(const std::function<bool(const nlohmann::json&)>& accept) const;
+
+  // Replaces the whole file by `records`: written to a file beside it, synced, then renamed over
+  // it, so a crash leaves either the old file or the new one, never a torn mix. Later appends go
+  // to the new file (also after a failed write had stopped them). False (an error line, the old
+  // file untouched) when it cannot be done or there never was a file.
+  bool rewrite(const std::vector<nlohmann::json>& records);
 
  private:
   struct FileCloser {

@@ -116,6 +116,50 @@ TEST_F(CloudDataTest, WithoutAUsableFileValuesAreKeptInMemory) {
   EXPECT_EQ(unopenable.pendingRecords().size(), 1u);
 }
 
+// Dropping the records the service has taken, from a file outbox and from a memory one: the
+// rest stay in order, the file holds exactly them (also after reopening), and later values are
+// appended behind them.
+TEST_F(CloudDataTest, DroppingTheOldestKeepsTheRestInOrderAndLaterValuesBehindThem) {
+  struct Case {
+    const char* name;
+    bool inFile;
+  };
+  for (const Case& c : {Case{"file", true}, Case{"memory", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name + ".jsonl";
+    CloudData data = c.inFile ? CloudData(path) : CloudData::inDataDir(std::nullopt);
+    for (const char* n : {"A", "B", "C"}) data.saveValue(n, 1.0f);
+    EXPECT_EQ(data.pendingCount(), 3u);
+    ASSERT_TRUE(data.dropOldest(2));
+    data.saveValue("D", 2.0f);
+    EXPECT_EQ(data.pendingCount(), 2u);
+    std::vector<std::string> names;
+    for (const CloudRecord& r : data.pendingRecords()) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "D"}));
+    ASSERT_TRUE(data.dropOldest(5));  // more than there are: all
+    EXPECT_EQ(data.pendingCount(), 0u);
+    EXPECT_TRUE(data.pendingRecords().empty());
+    if (c.inFile) {
+      data.saveValue("E", 3.0f);
+      EXPECT_EQ(lines(path).size(), 1u);
+      EXPECT_EQ(CloudData(path).pendingRecords().size(), 1u);
+      EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    }
+  }
+}
+
+TEST_F(CloudDataTest, ConnectorsSavingIntoOneDirectoryShareOneOutbox) {
+  const std::shared_ptr<CloudData> a = CloudData::shared(dir);
+  const std::shared_ptr<CloudData> b = CloudData::shared(dir);
+  EXPECT_EQ(a.get(), b.get());
+  a->saveValue("A", 1.0f);
+  b->saveValue("B", 1.0f);
+  ASSERT_TRUE(a->dropOldest(1));
+  b->saveValue("C", 1.0f);  // must land in the rewritten file, not the replaced one
+  EXPECT_EQ(lines(dir + "/cloud_outbox.jsonl").size(), 2u);
+  EXPECT_NE(CloudData::shared(std::nullopt).get(), CloudData::shared(std::nullopt).get());
+}
+
 TEST_F(CloudDataTest, TheConnectorPutsItsOutboxInItsDirectoryOrTheDefaultOne) {
   Engine engine;
   ASSERT_TRUE(engine.loadSceneFromText("Cloud", R"({"objects":[{"name":"Connector","components":[

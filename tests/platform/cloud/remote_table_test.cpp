@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,21 @@ std::vector<nlohmann::json> jsonLines(const std::string& path) {
   return out;
 }
 
+// The names of every value the server was sent, in any order.
+std::multiset<std::string> sentNames(const test_support::TempDir& served) {
+  std::multiset<std::string> names;
+  for (const nlohmann::json& batch : jsonLines(served.file("sent.jsonl"))) {
+    for (const nlohmann::json& record : batch) names.insert(record["name"].get<std::string>());
+  }
+  return names;
+}
+
+std::vector<std::string> pendingNames(CloudDataConnector& c) {
+  std::vector<std::string> names;
+  for (const CloudRecord& r : c.data().pendingRecords()) names.push_back(r.name);
+  return names;
+}
+
 TEST_F(RemoteTableTest, ValuesGoToAReachableServiceAndToTheOutboxWhenItFails) {
   ASSERT_NE(server.port(), 0);
   CloudDataConnector& c = connector(server.address("/table.json"));
@@ -213,13 +229,10 @@ TEST_F(RemoteTableTest, ValuesGoToAReachableServiceAndToTheOutboxWhenItFails) {
   EXPECT_TRUE(c.saveValue("Crate", 2.5f));
   EXPECT_TRUE(c.saveValue("Vase", 3.5f));  // while the first send is under way
   ASSERT_TRUE(pumpUntil(
-      engine, [&] { return c.valuesInFlight() == 0; }, 10.0));
-  std::vector<std::string> names;
-  for (const nlohmann::json& batch : jsonLines(served.file("sent.jsonl"))) {
-    for (const nlohmann::json& record : batch) names.push_back(record["name"]);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Crate", "Vase"}));
-  EXPECT_EQ(c.data().pendingRecords().size(), 1u) << "sent values are not kept";
+      engine, [&] { return c.valuesInFlight() == 0 && !c.resendingOutbox(); }, 10.0));
+  // The waiting value goes in a send of its own, beside the new ones: compare as a set.
+  EXPECT_EQ(sentNames(served), (std::multiset<std::string>{"Crate", "Early", "Vase"}));
+  EXPECT_TRUE(c.data().pendingRecords().empty()) << "sent values are not kept";
 
   served.write("refuse-posts", "");
   EXPECT_TRUE(c.saveValue("Lamp", 4.5f));
@@ -229,9 +242,80 @@ TEST_F(RemoteTableTest, ValuesGoToAReachableServiceAndToTheOutboxWhenItFails) {
       "CloudData: cannot send 1 value(s) (HTTP status 500); they wait in the outbox"));
   EXPECT_FALSE(c.serviceReachable());
   EXPECT_TRUE(c.saveValue("Bottle", 5.5f));  // straight to the outbox now
-  std::vector<std::string> kept;
-  for (const CloudRecord& r : c.data().pendingRecords()) kept.push_back(r.name);
-  EXPECT_EQ(kept, (std::vector<std::string>{"Early", "Lamp", "Bottle"}));
+  EXPECT_EQ(pendingNames(c), (std::vector<std::string>{"Lamp", "Bottle"}));
+}
+
+// Values an earlier run (or a failed send) left in the outbox reach the service once its table
+// has been fetched, oldest first in sends of at most kResendBatch, and leave the outbox only
+// then; values saved meanwhile are neither lost nor sent twice.
+TEST_F(RemoteTableTest, TheOutboxIsSentOnceTheServiceIsReachableAndEmptiedOnlyByItsAnswers) {
+  ASSERT_NE(server.port(), 0);
+  const size_t waiting = 2 * CloudDataConnector::kResendBatch + 50;  // three sends
+  {
+    CloudData earlierRun(outbox.path() + "/" + std::string(CloudData::kOutboxFileName));
+    for (size_t i = 0; i < waiting; ++i) earlierRun.saveValue("Old" + std::to_string(i), 1.0f);
+  }
+  CloudDataConnector& c = connector(server.address("/table.json"));
+  ASSERT_EQ(fetch(c), CloudDataConnector::FetchState::Stored);
+  EXPECT_TRUE(c.resendingOutbox());
+  EXPECT_TRUE(c.saveValue("New", 2.0f));  // sent on its own, and not put into the outbox
+  ASSERT_TRUE(pumpUntil(
+      engine, [&] { return c.valuesInFlight() == 0 && !c.resendingOutbox(); }, 20.0));
+
+  std::vector<std::string> old;
+  std::vector<size_t> batchSizes;
+  for (const nlohmann::json& batch : jsonLines(served.file("sent.jsonl"))) {
+    if (batch[0]["name"] == "New") continue;
+    batchSizes.push_back(batch.size());
+    for (const nlohmann::json& record : batch) old.push_back(record["name"]);
+  }
+  ASSERT_EQ(old.size(), waiting);
+  for (size_t i = 0; i < waiting; ++i) ASSERT_EQ(old[i], "Old" + std::to_string(i)) << i;
+  EXPECT_EQ(batchSizes, (std::vector<size_t>{CloudDataConnector::kResendBatch,
+                                             CloudDataConnector::kResendBatch, 50}));
+  EXPECT_EQ(sentNames(served).count("New"), 1u);
+  EXPECT_TRUE(c.data().pendingRecords().empty());
+  EXPECT_TRUE(jsonLines(c.data().path()).empty()) << "the file itself is emptied";
+  EXPECT_TRUE(log->contains("CloudData: sending " +
+                            std::to_string(CloudDataConnector::kResendBatch) +
+                            " value(s) from the outbox"));
+}
+
+TEST_F(RemoteTableTest, AnUnansweredOrRefusedResendLeavesTheOutboxForTheNextOne) {
+  ASSERT_NE(server.port(), 0);
+  {
+    CloudDataConnector& offline = connector(server.address("/missing.json"));
+    EXPECT_EQ(fetch(offline), CloudDataConnector::FetchState::Failed);
+    offline.saveValue("Crate", 1.0f);
+    offline.saveValue("Vase", 2.0f);
+  }
+  // Refused: the records stay, the service counts as unreachable, later values wait too.
+  served.write("refuse-posts", "");
+  CloudDataConnector& refused = connector(server.address("/table.json"));
+  ASSERT_EQ(fetch(refused), CloudDataConnector::FetchState::Stored);
+  ASSERT_TRUE(pumpUntil(
+      engine, [&] { return !refused.resendingOutbox(); }, 10.0));
+  EXPECT_TRUE(log->contains(
+      "CloudData: cannot send 2 value(s) from the outbox (HTTP status 500); they stay there"));
+  EXPECT_FALSE(refused.serviceReachable());
+  refused.saveValue("Lamp", 3.0f);
+  EXPECT_EQ(pendingNames(refused), (std::vector<std::string>{"Crate", "Vase", "Lamp"}));
+
+  // The connector goes before the answer: nothing is dropped, and the next connector may
+  // re-send at once (the re-send is not left marked as under way).
+  std::filesystem::remove(served.file("refuse-posts"));
+  CloudDataConnector& gone = connector(server.address("/table.json"));
+  ASSERT_EQ(fetch(gone), CloudDataConnector::FetchState::Stored);
+  ASSERT_TRUE(gone.resendingOutbox());
+  engine.destroy(gone.object());
+  engine.frame(1.0 / 60.0);
+  CloudDataConnector& next = connector(server.address("/table.json"));
+  EXPECT_EQ(pendingNames(next), (std::vector<std::string>{"Crate", "Vase", "Lamp"}));
+  ASSERT_EQ(fetch(next), CloudDataConnector::FetchState::Stored);
+  EXPECT_TRUE(next.resendingOutbox());
+  ASSERT_TRUE(pumpUntil(
+      engine, [&] { return !next.resendingOutbox(); }, 10.0));
+  EXPECT_TRUE(pendingNames(next).empty());
 }
 
 TEST_F(RemoteTableTest, AValueStillBeingSentWhenTheConnectorGoesIsKept) {
