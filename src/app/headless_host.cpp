@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/demo_components.h"
 #include "app/engine_services.h"
+#include "app/frame_report.h"
 #include "app/game_store_opening.h"
 #include "app/platform_components.h"
 #include "platform/adsdk/ad_network.h"
@@ -232,11 +234,21 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
   Engine& engine = *game.engine;
 
   int64_t frames = 0;
+  std::optional<FrameReport> report;
+  if (options.frameReport) report.emplace(options.frames.value_or(0));
   while (!engine.quitRequested() && !signals.received() &&
          (!options.frames || frames < *options.frames)) {
-    engine.frame(options.dt);
+    if (report) {
+      const auto start = std::chrono::steady_clock::now();
+      engine.frame(options.dt);
+      report->add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  engine.activeScene().name);
+    } else {
+      engine.frame(options.dt);
+    }
     ++frames;
   }
+  if (report) report->print(stdout);
   if (const int signal = signals.received()) {
     Log::info(std::string("Headless run stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   }

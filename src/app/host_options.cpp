@@ -67,6 +67,9 @@ std::string hostUsage() {
          "  --at-frame N        the frame the screenshot shows (default 1)\n"
          "  --benchmark         time each frame (vsync off) and print the median frame time;\n"
          "                      runs --frames frames (default 600) even if the game quits\n"
+         "  --frame-report      (headless) time each frame's work and print at the end the\n"
+         "                      median, the slowest frame and every frame over 8 ms after\n"
+         "                      the first (start-up) frame, with its scene\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "Environment:\n"
@@ -196,6 +199,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       atFrameGiven = true;
     } else if (a == "--benchmark") {
       o.benchmark = true;
+    } else if (a == "--frame-report") {
+      o.frameReport = true;
     } else {
       result.error = "unknown option \"" + a + "\" (see --help)";
       return result;

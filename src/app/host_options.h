@@ -34,7 +34,8 @@ struct HostOptions {
   bool fullscreen = false;
   std::optional<std::string> screenshot;  // PNG written after frame atFrame
   int64_t atFrame = 1;
-  bool benchmark = false;  // time every frame and print the median; vsync off
+  bool benchmark = false;    // time every frame and print the median; vsync off
+  bool frameReport = false;  // headless: time each frame's work and print the report at the end
 
   // Whether this run draws pictures (a window, or offscreen for a screenshot or benchmark).
   bool draws() const { return !headless || screenshot.has_value() || benchmark; }

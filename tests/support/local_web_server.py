@@ -5,7 +5,8 @@ Serves the files of ROOT, and a few paths that misbehave on purpose:
   /slow/<seconds>/<file>   waits, then serves <file>
   /redirect/<address>      302 to the rest of the path (e.g. /redirect/ftp://127.0.0.1/x)
   POST to any path          appends the body as one line to ROOT/sent.jsonl and answers 200,
-                           or answers 500 while a file ROOT/refuse-posts exists
+                           or answers 500 while a file ROOT/refuse-posts exists; a POST to
+                           /slow/<seconds>/... waits that long first
 Anything else that is not a file answers 404. Prints the port on the first line of standard
 output, then serves until it is stopped or LIFETIME seconds have passed (it stops by itself).
 Usage: local_web_server.py ROOT [LIFETIME]
@@ -43,6 +44,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
+        if self.path.startswith("/slow/"):
+            time.sleep(float(self.path.split("/")[2]))
         if os.path.exists(os.path.join(ROOT, "refuse-posts")):
             self.send_response(500)
         else:

@@ -304,7 +304,8 @@ TEST_F(RemoteTableTest, AnUnansweredOrRefusedResendLeavesTheOutboxForTheNextOne)
   // The connector goes before the answer: nothing is dropped, and the next connector may
   // re-send at once (the re-send is not left marked as under way).
   std::filesystem::remove(served.file("refuse-posts"));
-  CloudDataConnector& gone = connector(server.address("/table.json"));
+  // Its answers come late (the server waits), so the connector is surely gone before them.
+  CloudDataConnector& gone = connector(server.address("/slow/1/table.json"));
   ASSERT_EQ(fetch(gone), CloudDataConnector::FetchState::Stored);
   ASSERT_TRUE(gone.resendingOutbox());
   engine.destroy(gone.object());
