@@ -33,6 +33,11 @@ std::string number(float v) {
   return rh::formatGeneral(v);
 }
 
+bool knownScale(float scale) {
+  const auto& scales = PlayerSettings::kResolutionScales;
+  return std::find(scales.begin(), scales.end(), scale) != scales.end();
+}
+
 }  // namespace
 
 void PlayerSettings::applyAll(rh::Engine& engine) {
@@ -44,6 +49,7 @@ void PlayerSettings::applyAll(rh::Engine& engine) {
   view.frameRateCap = frameRateCap(engine);
   if (engine.store().has(kFullscreenKey)) view.setFullscreen(fullscreen(engine));
   if (engine.store().has(kQualityKey)) rh::QualitySettings::of(engine).setLevel(quality(engine));
+  rh::QualitySettings::of(engine).setResolutionScale(resolutionScale(engine));
   rh::Log::info(describe(engine));
 }
 
@@ -56,7 +62,9 @@ std::string PlayerSettings::describe(rh::Engine& engine) {
          number(fieldOfView(engine)) + ", quality " +
          std::string(rh::QualitySettings::nameOf(quality(engine))) + ", frame cap " +
          (cap > 0 ? std::to_string(cap) : std::string("off")) + ", fullscreen " +
-         (fullscreen(engine) ? "on" : "off");
+         (fullscreen(engine) ? "on" : "off") + ", resolution " +
+         (resolutionScale(engine) > 0.0f ? number(resolutionScale(engine) * 100.0f) + " %"
+                                         : std::string("auto"));
 }
 
 std::string PlayerSettings::language(rh::Engine& engine) {
@@ -190,6 +198,17 @@ bool PlayerSettings::fullscreen(rh::Engine& engine) {
 void PlayerSettings::setFullscreen(rh::Engine& engine, bool on) {
   saveInt(engine, kFullscreenKey, on ? 1 : 0);
   rh::ViewSettings::of(engine).setFullscreen(on);
+}
+
+float PlayerSettings::resolutionScale(rh::Engine& engine) {
+  const float v = engine.store().getFloat(kResolutionScaleKey, 0.0f);
+  return knownScale(v) ? v : 0.0f;
+}
+
+void PlayerSettings::setResolutionScale(rh::Engine& engine, float scale) {
+  const float known = knownScale(scale) ? scale : 0.0f;
+  saveFloat(engine, kResolutionScaleKey, known);
+  rh::QualitySettings::of(engine).setResolutionScale(known);
 }
 
 }  // namespace game

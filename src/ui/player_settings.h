@@ -14,6 +14,7 @@
 //   "Settings"       int     graphics quality 0 low, 1 medium, else high; absent: high
 //   "FrameRateCap"   int     frames per second, 0 (default) no cap
 //   "Fullscreen"     int     1 full screen; absent: as the game was started
+//   "ResolutionScale" float  the world's resolution: 0 (default) automatic, 0.5, 0.75 or 1
 
 #include <array>
 #include <string>
@@ -37,11 +38,14 @@ struct PlayerSettings {
   static constexpr std::string_view kQualityKey = "Settings";
   static constexpr std::string_view kFrameRateCapKey = "FrameRateCap";
   static constexpr std::string_view kFullscreenKey = "Fullscreen";
+  static constexpr std::string_view kResolutionScaleKey = "ResolutionScale";
 
   static constexpr float kDefaultSensitivity = 0.5f;
   static constexpr float kDefaultFieldOfView = 60.0f;
   // The caps the settings screen steps through; 0 is none.
   static constexpr std::array<int, 4> kFrameRateCaps{0, 30, 60, 120};
+  // The resolution scales the settings screen steps through; 0 is automatic.
+  static constexpr std::array<float, 4> kResolutionScales{0.0f, 0.5f, 0.75f, 1.0f};
 
   // Every stored setting onto the engine (the start-up hook), logged as one line.
   static void applyAll(rh::Engine& engine);
@@ -78,6 +82,9 @@ struct PlayerSettings {
   static void setFrameRateCap(rh::Engine& engine, int cap);
   static bool fullscreen(rh::Engine& engine);
   static void setFullscreen(rh::Engine& engine, bool on);
+  // One of kResolutionScales; anything else stored (or asked for) is automatic.
+  static float resolutionScale(rh::Engine& engine);
+  static void setResolutionScale(rh::Engine& engine, float scale);
 
  private:
   static void applyAudio(rh::Engine& engine);

@@ -48,6 +48,8 @@ void SettingsScreen::describe(rh::FieldTable<SettingsScreen>& f) {
   f.field("fullscreenButton", &S::fullscreenButton);
   f.field("frameRateButton", &S::frameRateButton);
   f.field("languageButton", &S::languageButton);
+  f.field("resolutionButton", &S::resolutionButton);
+  f.field("resolutionText", &S::resolutionText);
   f.field("lowButton", &S::lowButton);
   f.field("medButton", &S::medButton);
   f.field("highButton", &S::highButton);
@@ -114,6 +116,7 @@ void SettingsScreen::wire() {
   });
   button(frameRateButton, [](SettingsScreen& s, rh::Engine&) { s.nextFrameRateCap(); });
   button(languageButton, [](SettingsScreen& s, rh::Engine&) { s.nextLanguage(); });
+  button(resolutionButton, [](SettingsScreen& s, rh::Engine&) { s.nextResolutionScale(); });
   button(lowButton, [](SettingsScreen&, rh::Engine& e) { PlayerSettings::setQuality(e, 0); });
   button(medButton, [](SettingsScreen&, rh::Engine& e) { PlayerSettings::setQuality(e, 1); });
   button(highButton, [](SettingsScreen&, rh::Engine& e) { PlayerSettings::setQuality(e, 2); });
@@ -130,6 +133,15 @@ void SettingsScreen::nextFrameRateCap() {
   const size_t next =
       at == caps.end() ? 0 : (static_cast<size_t>(at - caps.begin()) + 1) % caps.size();
   PlayerSettings::setFrameRateCap(engine(), caps[next]);
+}
+
+void SettingsScreen::nextResolutionScale() {
+  const auto& scales = PlayerSettings::kResolutionScales;
+  const auto at =
+      std::find(scales.begin(), scales.end(), PlayerSettings::resolutionScale(engine()));
+  const size_t next =
+      at == scales.end() ? 0 : (static_cast<size_t>(at - scales.begin()) + 1) % scales.size();
+  PlayerSettings::setResolutionScale(engine(), scales[next]);
 }
 
 void SettingsScreen::nextLanguage() {
@@ -157,6 +169,9 @@ void SettingsScreen::refresh() {
   // The language's own name, which no table translates.
   setText(languageText, rh::StringTable::of(e).languageName(PlayerSettings::language(e)));
   setText(fovText, rh::formatGeneral(std::round(PlayerSettings::fieldOfView(e))));
+  const float scale = PlayerSettings::resolutionScale(e);
+  setText(resolutionText, scale > 0.0f ? rh::formatGeneral(std::round(scale * 100.0f)) + " %"
+                                       : std::string("AUTO"));
   const int quality = PlayerSettings::quality(e);
   const rh::Ref<rh::Text>* labels[] = {&lowText, &medText, &highText};
   for (int i = 0; i < 3; ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The settings screen, opened from the main menu and from the pause dialog: volumes and sound,
 // look sensitivity and inverted look, field of view, graphics quality, frame-rate cap, full
-// screen and language. Every change is stored and applied at once (PlayerSettings); the
-// screen's controls are wired when it is created, so the scene only names them.
+// screen, language and the world's resolution scale. Every change is stored and applied at once
+// (PlayerSettings); the screen's controls are wired when it is created, so the scene only names
+// them.
 //
 // `returnTo` (the pause dialog) is hidden while the screen is open and shown again when it
 // closes; `sensitivityReceiver` (the level's HUD) is told "OnChangeSensitivity" with the new
@@ -25,9 +26,10 @@ class SettingsScreen : public rh::Component {
 
   rh::Ref<rh::Slider> masterSlider, effectsSlider, musicSlider, sensitivitySlider, fovSlider;
   rh::Ref<rh::Button> soundButton, invertButton, fullscreenButton, frameRateButton, languageButton;
+  rh::Ref<rh::Button> resolutionButton;
   rh::Ref<rh::Button> lowButton, medButton, highButton, backButton;
   rh::Ref<rh::Text> soundText, invertText, fullscreenText, frameRateText, languageText, fovText;
-  rh::Ref<rh::Text> lowText, medText, highText;
+  rh::Ref<rh::Text> lowText, medText, highText, resolutionText;
 
   static constexpr int kLabelSize = 28;
   static constexpr int kSelectedLabelSize = 36;
@@ -45,6 +47,7 @@ class SettingsScreen : public rh::Component {
  private:
   void wire();
   void nextFrameRateCap();
+  void nextResolutionScale();
   void nextLanguage();
 };
 

@@ -111,6 +111,7 @@ TEST(PlayerSettings, AStartAppliesWhatWasStoredAndLeavesUnsetOnesAlone) {
   store.setInt("Settings", 1);
   store.setInt("FrameRateCap", 60);
   store.setString("Language", "zh");
+  store.setFloat("ResolutionScale", 0.75f);
   rh::ScopedLogCapture log;
   PlayerSettings::applyAll(engine);
   EXPECT_FLOAT_EQ(rh::AudioSystem::of(engine).masterVolume, 0.3f);
@@ -120,17 +121,25 @@ TEST(PlayerSettings, AStartAppliesWhatWasStoredAndLeavesUnsetOnesAlone) {
   EXPECT_EQ(rh::QualitySettings::of(engine).level(), 1);
   EXPECT_EQ(rh::ViewSettings::of(engine).frameRateCap, 60);
   EXPECT_EQ(rh::StringTable::of(engine).language(), "zh");
+  EXPECT_FLOAT_EQ(rh::QualitySettings::of(engine).resolutionScale(), 0.75f);
   // Full screen was never chosen: the window stays as the game was started.
   EXPECT_EQ(rh::ViewSettings::of(engine).fullscreenRequests(), 0u);
   EXPECT_TRUE(log->contains(
       "Settings: language zh, volume 0.3 / 1 / 1, sound off, sensitivity 0.5, invert Y on, field "
-      "of view 90, quality Medium, frame cap 60, fullscreen off"));
+      "of view 90, quality Medium, frame cap 60, fullscreen off, resolution 75 %"));
 
   Engine fresh;
   PlayerSettings::applyAll(fresh);
   EXPECT_EQ(rh::QualitySettings::of(fresh).level(), rh::QualitySettings::kHighest);
   EXPECT_FLOAT_EQ(rh::ViewSettings::of(fresh).fieldOfView(), 60.0f);
   EXPECT_FALSE(rh::AudioSystem::of(fresh).muted);
+  EXPECT_EQ(rh::QualitySettings::of(fresh).resolutionScale(), 0.0f) << "automatic";
+
+  // A scale the screen does not offer is automatic.
+  Engine odd;
+  odd.store().setFloat("ResolutionScale", 0.6f);
+  PlayerSettings::applyAll(odd);
+  EXPECT_EQ(rh::QualitySettings::of(odd).resolutionScale(), 0.0f);
 }
 
 TEST(PlayerSettings, RefusedValuesStoreNothing) {

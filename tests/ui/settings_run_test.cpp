@@ -1,6 +1,6 @@
 // The settings screen through the real executable: changes made from the pause dialog (volume,
-// inverted look, field of view, language, quality) are stored and come back at the next start;
-// the quality level changes the rendered frame and what it costs.
+// inverted look, field of view, language, quality, resolution) are stored and come back at the next
+// start; the quality level changes the rendered frame and what it costs.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,9 @@ TEST_F(SettingsRun, ChangesFromThePauseDialogAreKeptForTheNextStart) {
               "{\"frame\": 38, \"click\": \"" +
               p +
               "LowButton\"}\n"
+              "{\"frame\": 39, \"click\": \"" +
+              p +
+              "ResolutionButton\"}\n"
               "{\"frame\": 40, \"read\": \"Settings/Dialog/Panel\"}\n"
               "{\"frame\": 45, \"click\": \"" +
               p +
@@ -85,6 +88,7 @@ TEST_F(SettingsRun, ChangesFromThePauseDialogAreKeptForTheNextStart) {
   EXPECT_NE(first.find("Shown text " + p + "InvertButton/Label: 开"), std::string::npos) << first;
   EXPECT_NE(first.find("Shown text " + p + "FovValue: 75"), std::string::npos) << first;
   EXPECT_NE(first.find("Shown text " + p + "LanguageButton/Label: 中文"), std::string::npos);
+  EXPECT_NE(first.find("Shown text " + p + "ResolutionButton/Label: 50 %"), std::string::npos);
   EXPECT_NE(first.find("Shown text HUD/PauseDialog/Panel/Title: 已暂停"), std::string::npos)
       << first;
 
@@ -93,7 +97,8 @@ TEST_F(SettingsRun, ChangesFromThePauseDialogAreKeptForTheNextStart) {
           "{\"frame\": 10, \"read\": \"HUD/ItemsList\"}\n",
           12);
   EXPECT_NE(second.find("Settings: language zh, volume 0.5 / 1 / 1, sound on, sensitivity 0.5, "
-                        "invert Y on, field of view 75, quality Low"),
+                        "invert Y on, field of view 75, quality Low, frame cap off, "
+                        "fullscreen off, resolution 50 %"),
             std::string::npos)
       << second;
   EXPECT_NE(second.find("Shown text HUD/ItemsList/Rows/TaskRow/Name: 电视"), std::string::npos)

@@ -1,6 +1,7 @@
 #include "platform/media/quality_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -36,6 +37,17 @@ bool QualitySettings::setLevelByName(std::string_view name) {
   }
   Log::warning("No quality level named \"" + std::string(name) + "\"");
   return false;
+}
+
+void QualitySettings::setResolutionScale(float scale) {
+  resolutionScale_ =
+      std::isfinite(scale) && scale > 0.0f ? std::clamp(scale, kMinResolutionScale, 1.0f) : 0.0f;
+}
+
+float QualitySettings::worldScale(bool softwareRenderer) const {
+  if (resolutionScale_ > 0.0f) return resolutionScale_;
+  const float own = detail().resolutionScale;
+  return softwareRenderer ? std::max(own * kSoftwareRendererScale, kMinResolutionScale) : own;
 }
 
 }  // namespace rh

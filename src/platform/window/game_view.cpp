@@ -164,14 +164,21 @@ bool GameView::pumpEvents() {
 
 void GameView::prepare() {
   syncScreen();
-  scene_.prepare(engine_, size());
-  ui_.prepare(engine_);
+  ui_.prepare(engine_, size());
+  // Behind a UI that covers the whole screen (a loading screen, a fade to black) the world
+  // would be drawn for nothing.
+  worldHidden_ = ui_.coversScreen();
+  if (worldHidden_) {
+    scene_.skipFrame();
+  } else {
+    scene_.prepare(engine_, size());
+  }
   advertCard_.prepare(engine_, fonts_, size());
 }
 
 void GameView::submit() {
   const glm::ivec2 s = size();
-  scene_.submit();
+  if (!worldHidden_) scene_.submit();
   ui_.submit(s);
   advertCard_.submit(fonts_, s);
 }

@@ -61,6 +61,7 @@ class GameView {
   InputRouter& input() { return input_; }
   Inspector& inspector() { return inspector_; }
   const SceneRenderStats& sceneStats() const { return scene_.stats(); }
+  bool softwareRenderer() const { return scene_.softwareRenderer(); }
   GpuMeshCache& sceneMeshes() { return scene_.meshes(); }
   FontAtlas& fonts() { return fonts_; }
   const UiRenderStats& uiStats() const { return ui_.stats(); }
@@ -87,6 +88,7 @@ class GameView {
   bool closed_ = false;
   bool relativeMouse_ = false;
   bool controllersStarted_ = false;
+  bool worldHidden_ = false;   // this frame's UI covers the screen: no 3D drawn
   bool cardHadInput_ = false;  // the input held when the card came up has been let go
 };
 

@@ -18,6 +18,44 @@
 namespace rh {
 namespace {
 
+// The lighting both shading ways share. The light counts are compiled in (DIRECTIONAL_COUNT,
+// POINT_COUNT; see meshProgram()): a loop over a count read at run time costs software
+// renderers the loop body for every pixel even when it runs no times, and directional and point
+// lights loop separately for the same reason.
+const char* kLighting = R"(
+#define MAX_LIGHTS 8
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform vec3 uDirectionalDirection[MAX_LIGHTS];  // the way the light shines
+uniform vec3 uDirectionalColour[MAX_LIGHTS];
+uniform vec4 uPointPosition[MAX_LIGHTS];  // xyz position, w range
+uniform vec3 uPointColour[MAX_LIGHTS];
+uniform vec4 uPointSpot[MAX_LIGHTS];  // xyz cone axis, w cosine of the half angle (-2: no cone)
+vec3 lightAt(vec3 normal, vec3 world) {
+  float len = length(normal);
+  vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
+  vec3 light = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                          : mix(uAmbientEquator, uAmbientGround, -n.y);
+  for (int i = 0; i < DIRECTIONAL_COUNT; ++i) {
+    light += uDirectionalColour[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+  }
+  for (int i = 0; i < POINT_COUNT; ++i) {
+    vec3 d = uPointPosition[i].xyz - world;
+    float dist = max(length(d), 1e-4);
+    vec3 toLight = d / dist;
+    float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+    float cone = uPointSpot[i].w;
+    float inCone = smoothstep(cone, mix(cone, 1.0, 0.15), dot(-toLight, uPointSpot[i].xyz));
+    light += uPointColour[i] * (max(dot(n, toLight), 0.0) * fall * fall * inCone);
+  }
+  return light;
+}
+)";
+
+// PER_VERTEX lights each corner here and lets the rasteriser blend the light across the
+// triangle (the cheap way: per-pixel work is a texture read and a multiply); otherwise the
+// fragment shader lights every pixel.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,63 +72,48 @@ uniform vec4 uUvTransform;  // scale xy, offset zw
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if PER_VERTEX
+out vec3 vLight;
+#endif
 // The depth-only pass and the shading pass must land on exactly the same depths.
 invariant gl_Position;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+#if PER_VERTEX
+  vLight = lightAt(vNormal, vWorld);
+#endif
   vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
   vUv = vec2(uv.x, 1.0 - uv.y);  // texture rows run top down
   gl_Position = uViewProjection * world;
 }
 )";
 
-// The light counts are compiled in (DIRECTIONAL_COUNT, POINT_COUNT; see meshProgram()): a loop
-// over a count read at run time costs software renderers the loop body for every pixel even
-// when it runs no times, and directional and point lights loop separately for the same reason.
 const char* kFragment = R"(
-#define MAX_LIGHTS 8
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#if PER_VERTEX
+in vec3 vLight;
+#endif
 uniform vec4 uColour;
 uniform vec3 uEmission;
 uniform sampler2D uMainTexture;
 uniform int uUnlit;
 uniform vec3 uCameraPosition;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientEquator;
-uniform vec3 uAmbientGround;
 uniform vec4 uFogColour;
 uniform vec3 uFog;  // start, end, on
-uniform vec3 uDirectionalDirection[MAX_LIGHTS];  // the way the light shines
-uniform vec3 uDirectionalColour[MAX_LIGHTS];
-uniform vec4 uPointPosition[MAX_LIGHTS];  // xyz position, w range
-uniform vec3 uPointColour[MAX_LIGHTS];
-uniform vec4 uPointSpot[MAX_LIGHTS];  // xyz cone axis, w cosine of the half angle (-2: no cone)
 out vec4 fragColour;
 void main() {
   vec4 base = uColour * texture(uMainTexture, vUv);
   vec3 rgb = base.rgb;
   if (uUnlit == 0) {
-    float len = length(vNormal);
-    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    vec3 light = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
-                            : mix(uAmbientEquator, uAmbientGround, -n.y);
-    for (int i = 0; i < DIRECTIONAL_COUNT; ++i) {
-      light += uDirectionalColour[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    }
-    for (int i = 0; i < POINT_COUNT; ++i) {
-      vec3 d = uPointPosition[i].xyz - vWorld;
-      float dist = max(length(d), 1e-4);
-      vec3 toLight = d / dist;
-      float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
-      float cone = uPointSpot[i].w;
-      float inCone = smoothstep(cone, mix(cone, 1.0, 0.15), dot(-toLight, uPointSpot[i].xyz));
-      light += uPointColour[i] * (max(dot(n, toLight), 0.0) * fall * fall * inCone);
-    }
-    rgb *= light;
+#if PER_VERTEX
+    rgb *= vLight;
+#else
+    rgb *= lightAt(vNormal, vWorld);
+#endif
   }
   rgb += uEmission;
   if (uFog.z > 0.5) {
@@ -150,19 +173,22 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(const char* header, std::string& error) {
   header_ = header;
   // The common cases now, so a shader that does not compile fails here rather than mid-game.
-  for (const glm::ivec2 counts : {glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(1, 1)}) {
-    if (!meshProgram(counts.x, counts.y, &error)) return false;
+  for (const bool perVertex : {false, true}) {
+    for (const glm::ivec2 counts : {glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(1, 1)}) {
+      if (!meshProgram(counts.x, counts.y, perVertex, &error)) return false;
+    }
   }
   if (!particles_.init(header, error) || !sky_.init(header, error)) return false;
-  const std::string depthHeader = header_ + "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n";
+  const std::string depthHeader =
+      header_ + "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n#define PER_VERTEX 0\n";
   if (!depthProgram_.build("depth shader", depthHeader.c_str(), kVertex, kDepthFragment, error))
     return false;
   depthViewProjection_ = depthProgram_.uniform("uViewProjection");
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = renderer ? renderer : "";
-  depthPrepass_ = name.find("llvmpipe") != std::string::npos ||
-                  name.find("softpipe") != std::string::npos ||
-                  name.find("swrast") != std::string::npos;
+  software_ = name.find("llvmpipe") != std::string::npos ||
+              name.find("softpipe") != std::string::npos ||
+              name.find("swrast") != std::string::npos;
   cameras_.reserve(8);
   renderers_.reserve(1024);
   skinned_.reserve(64);
@@ -177,16 +203,21 @@ bool SceneRenderer::init(const char* header, std::string& error) {
   return true;
 }
 
-SceneRenderer::MeshProgram* SceneRenderer::meshProgram(int directional, int point,
+SceneRenderer::MeshProgram* SceneRenderer::meshProgram(int directional, int point, bool perVertex,
                                                        std::string* error) {
-  const size_t slot = static_cast<size_t>(directional * (kMaxLights + 1) + point);
+  const size_t slot = static_cast<size_t>(
+      ((perVertex ? 1 : 0) * (kMaxLights + 1) + directional) * (kMaxLights + 1) + point);
   std::unique_ptr<MeshProgram>& p = programs_[slot];
   if (p) return p->failed ? nullptr : p.get();
   p = std::make_unique<MeshProgram>();
   const std::string header = header_ + "#define DIRECTIONAL_COUNT " + std::to_string(directional) +
-                             "\n#define POINT_COUNT " + std::to_string(point) + "\n";
+                             "\n#define POINT_COUNT " + std::to_string(point) +
+                             "\n#define PER_VERTEX " + (perVertex ? "1" : "0") + "\n";
+  // The lighting goes into the stage that does it.
+  const std::string vertex = std::string(perVertex ? kLighting : "") + kVertex;
+  const std::string fragment = std::string(perVertex ? "" : kLighting) + kFragment;
   std::string problem;
-  if (!p->program.build("mesh shader", header.c_str(), kVertex, kFragment, problem)) {
+  if (!p->program.build("mesh shader", header.c_str(), vertex.c_str(), fragment.c_str(), problem)) {
     p->failed = true;
     Log::error("Renderer: " + problem);
     if (error) *error = problem;
@@ -231,9 +262,20 @@ void SceneRenderer::addCandidate(const Component& renderer, const std::shared_pt
 
 void SceneRenderer::gather(Engine& engine) {
   cameras_.clear();
+  hiddenCameras_ = 0;
   engine.findComponents(cameras_);
   std::erase_if(cameras_, [](const Camera* c) { return !c->isActiveAndEnabled(); });
   insertionSortByDepth(cameras_);
+  // A camera that clears colour paints over everything drawn before it (every camera covers the
+  // whole picture), so the cameras under the last such one would be drawn for nothing.
+  for (size_t i = cameras_.size(); i-- > 1;) {
+    const CameraClearMode mode = cameras_[i]->clearMode;
+    if (mode == CameraClearMode::Skybox || mode == CameraClearMode::SolidColor) {
+      hiddenCameras_ = static_cast<int>(i);
+      cameras_.erase(cameras_.begin(), cameras_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
 
   renderers_.clear();
   candidates_.clear();
@@ -275,8 +317,12 @@ void SceneRenderer::prepare(Engine& engine, glm::ivec2 size) {
   env_ = settings ? static_cast<const RenderEnvironment&>(*settings) : RenderEnvironment{};
   const QualitySettings* quality = engine.findService<QualitySettings>();
   detail_ = quality ? quality->detail() : QualitySettings::kDetail[QualitySettings::kHighest];
-  stats_.resolutionScale = detail_.resolutionScale;
+  worldScale_ = quality ? quality->worldScale(software_)
+                        : (software_ ? QualitySettings::kSoftwareRendererScale : 1.0f);
+  perVertex_ = detail_.perVertexLighting || (software_ && detail_.perVertexLightingOnSoftware);
+  stats_.resolutionScale = worldScale_;
   gather(engine);
+  stats_.hiddenCameras = hiddenCameras_;
   // Said once per stretch without a camera, since a black picture is otherwise a puzzle.
   if (cameras_.empty() && !saidNoCamera_) {
     Log::info("Renderer: no live camera; only the UI is drawn");
@@ -405,11 +451,11 @@ void SceneRenderer::submit() {
   // over the target; without one (a driver that refuses it) it is drawn at full size.
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  const glm::ivec2 drawn =
-      detail_.resolutionScale < 1.0f
-          ? glm::max(glm::ivec2(glm::vec2(size_) * detail_.resolutionScale), glm::ivec2(1))
-          : size_;
-  const bool scaled = drawn != size_ && useScaledTarget(drawn);
+  const glm::ivec2 drawn = worldScale_ < 1.0f
+                               ? glm::max(glm::ivec2(glm::vec2(size_) * worldScale_), glm::ivec2(1))
+                               : size_;
+  // Without a camera there is only black to draw, at full size.
+  const bool scaled = drawn != size_ && !passes_.empty() && useScaledTarget(drawn);
   stats_.drawnSize = scaled ? drawn : size_;
   glViewport(0, 0, stats_.drawnSize.x, stats_.drawnSize.y);
   submitPasses();
@@ -500,7 +546,7 @@ void SceneRenderer::submitPass(const CameraPass& pass) {
       break;
   }
 
-  if (depthPrepass_ && pass.opaqueEnd > pass.opaqueBegin) {
+  if (depthPrepass() && pass.opaqueEnd > pass.opaqueBegin) {
     depthProgram_.use();
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, &pass.viewProjection[0][0]);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -540,7 +586,7 @@ bool SceneRenderer::useLights(uint8_t lights) {
     lightSpot_[count] = pass.pointSpot[l];
     ++count;
   }
-  MeshProgram* program = meshProgram(pass.directionalCount, count);
+  MeshProgram* program = meshProgram(pass.directionalCount, count, perVertex_);
   if (!program) return false;
   const Uniforms& u = program->u;
   if (program != program_) {

@@ -9,8 +9,12 @@
 // Skinned meshes are drawn unbent, in their bind pose.
 //
 // The engine's quality level sets the detail: below High the world is drawn at a lower
-// resolution and stretched, with fewer point lights, shorter draw distances and fewer
-// particles (QualitySettings::Detail).
+// resolution and stretched, with fewer point lights, shorter draw distances and fewer particles,
+// lit per vertex at Low (and at Medium on a software renderer) (QualitySettings::Detail). With the
+// resolution scale left automatic, a software renderer draws the world at half the level's own
+// scale (QualitySettings::worldScale).
+//
+// Cameras under a later one that clears colour are not drawn at all: it would paint over them.
 //
 // A first-person weapon is simply a second camera with a higher depth that clears depth only
 // and sees only the weapon's layer, so it draws over the world without sinking into walls.
@@ -48,6 +52,7 @@ class Terrain;
 
 struct SceneRenderStats {
   int cameras = 0;
+  int hiddenCameras = 0;   // under a later camera that clears colour: not drawn
   int drawCalls = 0;       // shading draws
   int depthDrawCalls = 0;  // of the depth-only pass, on software renderers
   int instances = 0;
@@ -56,6 +61,7 @@ struct SceneRenderStats {
   int pointLights = 0;           // point and spot lights shading, summed over the cameras
   float resolutionScale = 1.0f;  // asked for by the quality level
   glm::ivec2 drawnSize{0};       // the world's picture as drawn (before stretching)
+  bool worldHidden = false;      // the UI covered the whole screen: nothing drawn
 };
 
 class SceneRenderer {
@@ -78,8 +84,19 @@ class SceneRenderer {
     prepare(engine, size);
     submit();
   }
+  // Nothing of the world drawn this frame (something covers it all): the stats say so.
+  void skipFrame() {
+    stats_ = {};
+    stats_.resolutionScale = worldScale_;
+    stats_.worldHidden = true;
+  }
   const SceneRenderStats& stats() const { return stats_; }
-  bool depthPrepass() const { return depthPrepass_; }
+  // Software renderers shade every pixel of every overlapping surface at full cost; laying down
+  // depth first lets them shade each pixel once. That pays only while shading a pixel costs
+  // more than drawing it twice: with per-vertex lighting it does not. GPUs reject hidden pixels
+  // on their own.
+  bool depthPrepass() const { return software_ && !perVertex_; }
+  bool softwareRenderer() const { return software_; }
   GpuMeshCache& meshes() { return meshes_; }
 
  private:
@@ -150,7 +167,8 @@ class SceneRenderer {
     uint64_t passSerial = 0;  // the camera pass its per-camera values were set for
     bool failed = false;
   };
-  MeshProgram* meshProgram(int directional, int point, std::string* error = nullptr);
+  MeshProgram* meshProgram(int directional, int point, bool perVertex,
+                           std::string* error = nullptr);
   // Switches to the shader for the camera's directional lights plus the point lights in
   // `lights`, and hands it those lights; false when that shader cannot be built.
   bool useLights(uint8_t lights);
@@ -158,10 +176,9 @@ class SceneRenderer {
   std::string header_;
   GlProgram depthProgram_;
   GLint depthViewProjection_ = -1;
-  // Software renderers shade every pixel of every overlapping surface at full cost; laying down
-  // depth first lets them shade each pixel once. GPUs reject hidden pixels on their own.
-  bool depthPrepass_ = false;
-  std::array<std::unique_ptr<MeshProgram>, (kMaxLights + 1) * (kMaxLights + 1)> programs_;
+  bool software_ = false;  // the renderer rasterises on the processor
+  // By per-vertex lighting, directional and point light counts.
+  std::array<std::unique_ptr<MeshProgram>, 2 * (kMaxLights + 1) * (kMaxLights + 1)> programs_;
   // While a camera pass is submitted.
   const CameraPass* pass_ = nullptr;
   uint64_t passSerial_ = 0;
@@ -173,6 +190,8 @@ class SceneRenderer {
   glm::vec4 lightSpot_[kMaxLights];
 
   QualitySettings::Detail detail_ = QualitySettings::kDetail[QualitySettings::kHighest];
+  float worldScale_ = 1.0f;  // the world's picture against the target's size
+  bool perVertex_ = false;   // this frame's lighting is per vertex
   GLuint scaledFramebuffer_ = 0;
   GLuint scaledBuffers_[2] = {0, 0};  // colour, depth
   glm::ivec2 scaledSize_{0};
@@ -193,6 +212,7 @@ class SceneRenderer {
   std::vector<MeshInstance> instances_;
   std::vector<std::pair<float, Light*>> lightOrder_;
   uint64_t framesSinceSweep_ = 0;
+  int hiddenCameras_ = 0;
   bool saidNoCamera_ = false;
   SceneRenderStats stats_;
 };

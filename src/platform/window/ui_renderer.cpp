@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
@@ -46,6 +47,26 @@ void main() {
 
 const void* offset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);
+}
+
+// Covers smaller than this share of the screen are not worth testing every item against.
+constexpr float kLeastCoverShare = 0.05f;
+// Textures up to this many texels are read for a see-through texel; bigger ones count as
+// see-through.
+constexpr int kMostTexelsScanned = 256;
+
+bool inside(const ScreenRect& r, const ScreenRect& cover) {
+  return r.x >= cover.x && r.y >= cover.y && r.x + r.width <= cover.x + cover.width &&
+         r.y + r.height <= cover.y + cover.height;
+}
+
+bool opaqueTexture(const Texture* t) {
+  if (!t) return true;  // drawn with the white texel
+  if (t->width * t->height > kMostTexelsScanned) return false;
+  for (size_t a = 3; a < t->rgba.size(); a += 4) {
+    if (t->rgba[a] != 255) return false;
+  }
+  return true;
 }
 
 // Texture coordinates of a region given bottom-up (x, y, width, height in 0..1), for pixel rows
@@ -213,12 +234,55 @@ void UiRenderer::uploadAtlas() {
                   fonts_.pixels() + static_cast<size_t>(first) * FontAtlas::kSize);
 }
 
-void UiRenderer::prepare(Engine& engine) {
+bool UiRenderer::isOpaqueCover(const UiDrawItem& item) const {
+  const auto* image = dynamic_cast<const Image*>(item.graphic);
+  if (!image || item.colour.a < 1.0f || image->imageType != ImageType::Simple) return false;
+  const Sprite* sprite = image->sprite.get();
+  return opaqueTexture(sprite ? sprite->texture.get() : nullptr);
+}
+
+void UiRenderer::findHidden(glm::ivec2 size) {
+  const std::vector<UiDrawItem>& items = drawList_.items();
+  hidden_.assign(items.size(), 0);
+  coverCount_ = 0;
+  coversScreen_ = false;
+  const ScreenRect screen{0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
+  const float leastArea = screen.width * screen.height * kLeastCoverShare;
+  for (size_t i = items.size(); i-- > 0;) {
+    const UiDrawItem& item = items[i];
+    if (coversScreen_) {
+      hidden_[i] = 1;
+      continue;
+    }
+    if (!dynamic_cast<const Text*>(item.graphic)) {
+      bool covered = false;
+      for (int c = 0; c < coverCount_ && !covered; ++c) covered = inside(item.rect, covers_[c]);
+      if (covered) {
+        hidden_[i] = 1;
+        continue;
+      }
+    }
+    if (coverCount_ < kMaxCovers && item.rect.width * item.rect.height >= leastArea &&
+        isOpaqueCover(item)) {
+      covers_[coverCount_++] = item.rect;
+      coversScreen_ = inside(screen, item.rect);
+    }
+  }
+}
+
+void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
   stats_ = {};
   vertices_.clear();
   batches_.clear();
   drawList_.build(engine);
-  for (const UiDrawItem& item : drawList_.items()) {
+  findHidden(size);
+  const std::vector<UiDrawItem>& items = drawList_.items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UiDrawItem& item = items[i];
+    if (hidden_[i]) {
+      ++stats_.hidden;
+      continue;
+    }
     glm::vec4 colour = item.colour;
     if (const Button* b = item.graphic->object().getComponent<Button>(); b && b->isPressed()) {
       colour = glm::vec4(glm::vec3(colour) * kPressedShade, colour.a);

@@ -3,6 +3,12 @@
 // what the pointer hits): images with their sprite, colour and fill, raw images through their
 // UV window, and text from the glyph atlas. Every graphic's colour already carries the alpha
 // of its canvas groups. Consecutive items on the same texture share one draw call.
+//
+// What an opaque image covers is not drawn: an image or raw image that lies wholly under a
+// large opaque image (alpha 1, a texture with no see-through texel, not a partial fill) drawn
+// later is skipped, and everything under one that covers the whole screen, the 3D world
+// included (coversScreen()). Texts are skipped only under a whole-screen cover, since their
+// glyphs may spill out of their rect.
 
 #include <glm/glm.hpp>
 #include <string>
@@ -23,6 +29,7 @@ class Text;
 
 struct UiRenderStats {
   int items = 0;
+  int hidden = 0;  // under an opaque image: not drawn
   int drawCalls = 0;
   int glyphs = 0;
 };
@@ -38,15 +45,18 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool init(const char* shaderHeader, std::string& error);
-  // Lays the UI out into vertices (on the processor; glyphs new to the atlas are rasterised).
-  void prepare(Engine& engine);
+  // Lays the UI of a `size` pixels screen out into vertices (on the processor; glyphs new to
+  // the atlas are rasterised).
+  void prepare(Engine& engine, glm::ivec2 size);
   // Draws the prepared UI over the bound framebuffer of `size` pixels (the Screen's size).
   void submit(glm::ivec2 size);
   void render(Engine& engine, glm::ivec2 size) {
-    prepare(engine);
+    prepare(engine, size);
     submit(size);
   }
   const UiRenderStats& stats() const { return stats_; }
+  // The prepared UI has an opaque image over the whole screen: nothing under it shows.
+  bool coversScreen() const { return coversScreen_; }
 
  private:
   struct Vertex {
@@ -69,6 +79,9 @@ class UiRenderer {
                glm::vec4 colour, float alphaOnly);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
   void useTexture(GLuint texture);
+  // Marks in hidden_ the items an opaque image drawn later covers.
+  void findHidden(glm::ivec2 size);
+  bool isOpaqueCover(const UiDrawItem& item) const;
   void uploadAtlas();
   // Text names a font of its own: only the default fonts exist, which is said once per name.
   void noteFontName(const std::string& name);
@@ -88,6 +101,11 @@ class UiRenderer {
   std::vector<GlyphQuad> glyphQuads_;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  static constexpr int kMaxCovers = 8;  // the large opaque images looked at, topmost first
+  std::vector<uint8_t> hidden_;         // parallel to the draw list's items
+  ScreenRect covers_[kMaxCovers];
+  int coverCount_ = 0;
+  bool coversScreen_ = false;
   std::vector<std::string> unknownFonts_;
   UiRenderStats stats_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "media_test_support.h"
 #include "platform/media/quality_settings.h"
@@ -44,6 +45,37 @@ TEST_F(SettingsTest, QualityLevelsAreClampedWithAWarningAndNamed) {
 
   Engine other;
   EXPECT_EQ(QualitySettings::of(other).level(), 2) << "each engine has its own level";
+}
+
+// The world's resolution: the player's scale when set, else the level's own, halved on a
+// software renderer (never below the least scale).
+TEST_F(SettingsTest, TheWorldScaleIsThePlayersOrTheLevelsHalvedOnASoftwareRenderer) {
+  struct Case {
+    int level;
+    float playerScale;  // asked for
+    float stored;       // what the settings keep
+    float gpu, software;
+  };
+  const Case cases[] = {
+      {2, 0.0f, 0.0f, 1.0f, 0.5f},
+      {1, 0.0f, 0.0f, 0.75f, 0.375f},
+      {0, 0.0f, 0.0f, 0.5f, 0.25f},
+      {0, 0.75f, 0.75f, 0.75f, 0.75f},
+      {2, 0.5f, 0.5f, 0.5f, 0.5f},
+      {2, 3.0f, 1.0f, 1.0f, 1.0f},
+      {2, 0.1f, 0.25f, 0.25f, 0.25f},
+      {1, -1.0f, 0.0f, 0.75f, 0.375f},
+      {1, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.75f, 0.375f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", scale " << c.playerScale);
+    QualitySettings q;
+    q.setLevel(c.level);
+    q.setResolutionScale(c.playerScale);
+    EXPECT_EQ(q.resolutionScale(), c.stored);
+    EXPECT_FLOAT_EQ(q.worldScale(false), c.gpu);
+    EXPECT_FLOAT_EQ(q.worldScale(true), c.software);
+  }
 }
 
 TEST_F(SettingsTest, FogVisibilityIsLinearBetweenStartAndEnd) {

@@ -1,6 +1,9 @@
 // The graphics quality changes the picture and the work: below High the world is drawn at a
-// lower resolution and stretched, with fewer point lights, a shorter draw distance and fewer
-// particles; the UI stays sharp.
+// lower resolution and stretched, with fewer point lights, a shorter draw distance, fewer
+// particles and per-vertex lighting at Low (and at Medium on a software renderer, which then
+// lays no depth down first); the UI stays sharp. A software renderer
+// draws at half the level's scale unless the player chose one; cameras a later camera paints
+// over are not drawn.
 
 #include <array>
 #include <vector>
@@ -19,6 +22,7 @@ class RenderQuality : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
+    QualitySettings::of(engine()).setResolutionScale(0.0f);  // automatic
     RenderSettings& env = RenderSettings::of(engine());
     env.ambientSkyColor = env.ambientEquatorColor = env.ambientGroundColor =
         glm::vec4(0.2f, 0.2f, 0.2f, 1.0f);
@@ -71,22 +75,69 @@ TEST_F(RenderQuality, EachLevelDrawsADifferentPictureWithLessWorkBelowHigh) {
   EXPECT_NE(pictures[1], pictures[2]);
   EXPECT_NE(pictures[0], pictures[2]);
 
+  // The automatic scale: the level's own, halved on a software renderer.
+  const int share = view().softwareRenderer() ? 2 : 1;
   struct Expected {
     glm::ivec2 drawn;
     int pointLights, particles;
     bool farBoxDrawn;
-  } expected[] = {{{kWidth / 2, kHeight / 2}, 1, 3, false},
-                  {{kWidth * 3 / 4, kHeight * 3 / 4}, 3, 6, true},
-                  {{kWidth, kHeight}, 3, 12, true}};
+    bool perPixel;  // lit per pixel: a software renderer lays depth down first
+  } expected[] = {
+      {{kWidth / 2 / share, kHeight / 2 / share}, 1, 3, false, false},
+      {{kWidth * 3 / 4 / share, kHeight * 3 / 4 / share}, 3, 6, true, !view().softwareRenderer()},
+      {{kWidth / share, kHeight / share}, 3, 12, true, true}};
   for (size_t level = 0; level < 3; ++level) {
     SCOPED_TRACE(level);
     EXPECT_EQ(stats[level].drawnSize, expected[level].drawn);
     EXPECT_EQ(stats[level].pointLights, expected[level].pointLights);
     EXPECT_EQ(stats[level].particles, expected[level].particles);
     EXPECT_EQ(stats[level].culled, expected[level].farBoxDrawn ? 0 : 1);
+    EXPECT_EQ(stats[level].depthDrawCalls > 0,
+              expected[level].perPixel && view().softwareRenderer());
   }
   // High again gives High's picture: nothing of the lower levels stays behind.
   EXPECT_EQ(frameAt(2), pictures[2]);
+}
+
+// The player's scale wins over the level's (and over the software renderer's halving).
+TEST_F(RenderQuality, ThePlayersResolutionScaleSetsTheDrawnSize) {
+  struct Case {
+    int level;
+    float scale;
+    glm::ivec2 drawn;
+  };
+  const Case cases[] = {{2, 0.5f, {kWidth / 2, kHeight / 2}},
+                        {0, 1.0f, {kWidth, kHeight}},
+                        {1, 0.75f, {kWidth * 3 / 4, kHeight * 3 / 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", scale " << c.scale);
+    QualitySettings::of(engine()).setResolutionScale(c.scale);
+    frameAt(c.level);
+    EXPECT_EQ(view().sceneStats().drawnSize, c.drawn);
+  }
+}
+
+// A camera that clears colour paints over the cameras below it: they are not drawn, and the
+// picture is the one the top camera draws alone. One that clears only depth draws over them.
+TEST_F(RenderQuality, CamerasUnderOneThatClearsColourAreNotDrawn) {
+  QualitySettings::of(engine()).setResolutionScale(1.0f);
+  SceneObject& top = engine().createObject("Top");
+  top.transform().setPosition({0, 0, -6});
+  Camera& over = *top.addComponent<Camera>();
+  over.depth = 1.0f;
+  over.clearMode = CameraClearMode::SolidColor;
+  over.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  over.cullingMask = 0;  // sees nothing: the picture is its clear colour
+  frameAt(2);
+  EXPECT_EQ(view().sceneStats().cameras, 1);
+  EXPECT_EQ(view().sceneStats().hiddenCameras, 1);
+  EXPECT_EQ(centrePixel(), (Rgb{0, 255, 0}));
+
+  over.clearMode = CameraClearMode::DepthOnly;
+  renderFrame();
+  EXPECT_EQ(view().sceneStats().cameras, 2);
+  EXPECT_EQ(view().sceneStats().hiddenCameras, 0);
+  EXPECT_NE(centrePixel(), (Rgb{0, 255, 0})) << "the wall of the camera below shows";
 }
 
 }  // namespace

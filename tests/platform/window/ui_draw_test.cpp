@@ -139,5 +139,59 @@ TEST_F(UiDraw, LaterItemsDrawOverEarlierOnesAndAHigherCanvasOverALowerOne) {
   EXPECT_EQ(pixel(90, 90), toRgb({0, 0, 1}));
 }
 
+// What an opaque image covers is skipped, and only that: an image wholly under a later opaque
+// panel, everything (the world included) under an opaque image over the whole screen. Images
+// reaching out of the panel, texts, and anything under a see-through cover still draw.
+TEST_F(UiDraw, WhatAnOpaqueImageCoversIsNotDrawnAndNothingElse) {
+  addCamera("Camera", {0, 0, -5});
+  addBox("Wall", {0, 0, 2}, {20, 20, 1}, unlit({1, 0, 0}));
+  SceneObject& canvas = addCanvas();
+  addElement(engine(), canvas, "Under", 20, 20, 40, 40).addComponent<Image>()->colour = {0, 1, 0,
+                                                                                         1};
+  addElement(engine(), canvas, "Reaching", 180, 100, 60, 40).addComponent<Image>()->colour = {1, 1,
+                                                                                              1, 1};
+  addText(canvas, "HHHH", 20, 100, 100, 50);  // under the panel, but a text: drawn
+  Image* panel = addElement(engine(), canvas, "Panel", 10, 10, 200, 150).addComponent<Image>();
+  panel->colour = {0, 0, 1, 1};
+  SceneObject& on = addElement(engine(), canvas, "OnPanel", 40, 40, 40, 40);
+  on.addComponent<Image>()->colour = {1, 1, 0, 1};
+  renderFrame();
+  EXPECT_FALSE(view().sceneStats().worldHidden);
+  EXPECT_EQ(pixel(300, 200), toRgb({1, 0, 0})) << "the world";
+  EXPECT_EQ(pixel(30, 30), toRgb({0, 0, 1})) << "the panel over the covered image";
+  EXPECT_EQ(pixel(60, 60), toRgb({1, 1, 0})) << "the image on the panel";
+  EXPECT_EQ(pixel(230, 120), toRgb({1, 1, 1})) << "the image reaching out of the panel";
+  EXPECT_EQ(view().uiStats().hidden, 1);
+
+  // A panel that is not quite opaque covers nothing.
+  panel->colour = {0, 0, 1, 0.98f};
+  renderFrame();
+  EXPECT_EQ(view().uiStats().hidden, 0);
+  EXPECT_NE(pixel(30, 30), toRgb({0, 0, 1})) << "the image under it shows through a little";
+
+  // A whole-screen cover: nothing under it, not even the world, and the picture is the cover.
+  panel->colour = {0, 0, 1, 1};
+  Image* cover = addElement(engine(), canvas, "Cover", 0, 0, kWidth, kHeight).addComponent<Image>();
+  cover->colour = {0.2f, 0.2f, 0.2f, 1};
+  renderFrame();
+  EXPECT_TRUE(view().sceneStats().worldHidden);
+  EXPECT_EQ(view().uiStats().hidden, 5);
+  EXPECT_EQ(pixel(300, 200), toRgb({0.2f, 0.2f, 0.2f}));
+  EXPECT_EQ(pixel(60, 60), toRgb({0.2f, 0.2f, 0.2f}));
+
+  // A cover whose texture has a see-through texel is no cover.
+  auto texture = std::make_shared<Texture>();
+  texture->setName("holed");
+  texture->width = 2;
+  texture->height = 1;
+  texture->rgba = {255, 255, 255, 255, 255, 255, 255, 0};
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = texture;
+  cover->sprite = sprite;
+  renderFrame();
+  EXPECT_FALSE(view().sceneStats().worldHidden);
+  EXPECT_EQ(view().uiStats().hidden, 1);
+}
+
 }  // namespace
 }  // namespace rh::window_test

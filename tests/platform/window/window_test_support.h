@@ -16,6 +16,7 @@
 #include "platform/media/material.h"
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/media/quality_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -74,6 +75,9 @@ class WindowTest : public ::testing::Test {
     window_ = GlWindow::open(config, error);
     ASSERT_NE(window_, nullptr) << "no OpenGL context on the offscreen driver: " << error;
     engine_ = std::make_unique<Engine>();
+    // Pictures are checked pixel by pixel at full resolution; the software renderer's automatic
+    // scale is the quality tests' business.
+    QualitySettings::of(*engine_).setResolutionScale(1.0f);
     view_ = std::make_unique<GameView>(*window_, *engine_);
     ASSERT_TRUE(view_->init(error)) << error;
   }
