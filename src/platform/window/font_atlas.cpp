@@ -49,6 +49,16 @@ const char* const kChineseFonts[] = {
 
 FontAtlas::FontAtlas() : pixels_(static_cast<size_t>(kSize) * kSize, 0) {
   glyphs_.reserve(1024);
+  paintWhiteBlock();
+}
+
+void FontAtlas::paintWhiteBlock() {
+  for (int y = 1; y < 1 + kWhiteBlock; ++y) {
+    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y * kSize + 1), kWhiteBlock, 255);
+  }
+  // Glyphs start on the same first shelf, right of it.
+  shelfX_ = 1 + kWhiteBlock + 1;
+  shelfHeight_ = kWhiteBlock;
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -115,6 +125,7 @@ void FontAtlas::wipe() {
   glyphs_.clear();
   shelfX_ = shelfY_ = 1;
   shelfHeight_ = 0;
+  paintWhiteBlock();
   dirtyFirst_ = 0;
   dirtyEnd_ = kSize;
   ++generation_;

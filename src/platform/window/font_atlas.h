@@ -3,6 +3,9 @@
 // rasterised on first use at a whole pixel size into one shared 8-bit atlas and kept there.
 // A glyph missing from the first font comes from the next one that has it.
 //
+// A small white block in its corner lets the UI draw plain-coloured images from the same texture
+// as text, so a screen of panels, buttons and labels needs few draws (whiteTexel()).
+//
 // When the atlas is full it is wiped and refilled with what is asked for next (one warning);
 // that costs a frame of re-rasterising but keeps memory bounded however many sizes and
 // characters the game shows.
@@ -55,6 +58,13 @@ class FontAtlas {
   GlyphInfo glyph(char32_t cp, int pixelSize);
   FontLineMetrics lineMetrics(int pixelSize) const;
 
+  // Texture coordinates of a texel whose whole neighbourhood is white (coverage 1): sampled
+  // there, the atlas draws a plain colour.
+  static constexpr int kWhiteBlock = 4;  // pixels square, at (1, 1)
+  static constexpr float whiteTexel() {
+    return (1.0f + static_cast<float>(kWhiteBlock) * 0.5f) / static_cast<float>(kSize);
+  }
+
   // The atlas pixels (kSize x kSize, one byte each) and the rows changed since the last call;
   // false when nothing changed.
   const uint8_t* pixels() const { return pixels_.data(); }
@@ -67,6 +77,7 @@ class FontAtlas {
   struct Font;
 
   void wipe();
+  void paintWhiteBlock();
   bool place(int width, int height, int& x, int& y);
 
   std::vector<std::unique_ptr<Font>> fonts_;

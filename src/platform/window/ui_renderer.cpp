@@ -45,11 +45,23 @@ void main() {
 }
 )";
 
+// Opaque plain colour: no texture to read and nothing to blend with, the cheapest pixels a
+// software renderer can draw.
+const char* kOpaqueFragment = R"(
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
+// The batch "texture" of opaque plain-coloured images (no texture is bound for them).
+constexpr GLuint kOpaquePlain = 0;
+
 const void* offset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);
 }
 
-// Covers smaller than this share of the screen are not worth testing every item against.
+// Covers smaller than this share of the screen are not worth testing every item against, nor
+// plain images worth a draw of their own.
 constexpr float kLeastCoverShare = 0.05f;
 // Textures up to this many texels are read for a see-through texel; bigger ones count as
 // see-through.
@@ -92,6 +104,10 @@ bool UiRenderer::init(const char* header, std::string& error) {
   if (!program_.build("UI shader", header, kVertex, kFragment, error)) return false;
   screenSize_ = program_.uniform("uScreenSize");
   texture_ = program_.uniform("uTexture");
+  if (!opaqueProgram_.build("UI opaque shader", header, kVertex, kOpaqueFragment, error)) {
+    return false;
+  }
+  opaqueScreenSize_ = opaqueProgram_.uniform("uScreenSize");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glBindVertexArray(vao_);
@@ -157,8 +173,16 @@ void UiRenderer::addQuad(GLuint texture, const ScreenRect& r, glm::vec2 uvMin, g
 
 void UiRenderer::addImage(const UiDrawItem& item, const Image& image, glm::vec4 colour) {
   const Sprite* sprite = image.sprite.get();
-  const GLuint texture = textures_.get(sprite ? sprite->texture : nullptr);
-  glm::vec4 region = sprite ? sprite->rect : glm::vec4(0, 0, 1, 1);
+  const Texture* art = sprite ? sprite->texture.get() : nullptr;
+  // A one-texel texture (a sprite without art) is a plain colour: drawn from the atlas's white
+  // block, in the same draw as the texts and plain images around it.
+  if (!art || (art->width == 1 && art->height == 1 && art->rgba.size() == 4)) {
+    if (art) colour *= glm::vec4(art->rgba[0], art->rgba[1], art->rgba[2], art->rgba[3]) / 255.0f;
+    addPlainImage(item, image, colour);
+    return;
+  }
+  const GLuint texture = textures_.get(sprite->texture);
+  glm::vec4 region = sprite->rect;
   const ScreenRect& full = item.rect;
   if (image.imageType == ImageType::Filled && image.fillMethod == FillMethod::Radial360) {
     std::array<glm::vec2, 6> outline;
@@ -183,6 +207,29 @@ void UiRenderer::addImage(const UiDrawItem& item, const Image& image, glm::vec4 
   glm::vec2 uvMin, uvMax;
   regionUv(region, uvMin, uvMax);
   addQuad(texture, r, uvMin, uvMax, colour, 0.0f);
+}
+
+void UiRenderer::addPlainImage(const UiDrawItem& item, const Image& image, glm::vec4 colour) {
+  const glm::vec2 white(FontAtlas::whiteTexel());
+  const ScreenRect& full = item.rect;
+  if (image.imageType == ImageType::Filled && image.fillMethod == FillMethod::Radial360) {
+    std::array<glm::vec2, 6> outline;
+    const int n = radialFillOutline(full, image.fillAmount(), outline);
+    if (n < 2 || colour.a <= 0.0f) return;
+    const Vertex centre{full.centre(), white, colour, 1.0f};
+    const bool large = full.width * full.height >= leastCoverArea_;
+    const GLuint texture = colour.a >= 1.0f && large ? kOpaquePlain : atlasTexture_;
+    for (int i = 0; i + 1 < n; ++i) {
+      addTriangle(texture, centre, {outline[i], white, colour, 1.0f},
+                  {outline[i + 1], white, colour, 1.0f});
+    }
+    return;
+  }
+  // Large opaque ones (panels, backdrops) are drawn the cheapest way, each run in a draw of its
+  // own; small ones (buttons) stay in the atlas's draws with the texts around them.
+  const ScreenRect r = image.filledRect(full);
+  const bool large = r.width * r.height >= leastCoverArea_;
+  addQuad(colour.a >= 1.0f && large ? kOpaquePlain : atlasTexture_, r, white, white, colour, 1.0f);
 }
 
 void UiRenderer::addRawImage(const UiDrawItem& item, const RawImage& raw, glm::vec4 colour) {
@@ -234,6 +281,17 @@ void UiRenderer::uploadAtlas() {
                   fonts_.pixels() + static_cast<size_t>(first) * FontAtlas::kSize);
 }
 
+bool UiRenderer::plainColour(const UiDrawItem& item, glm::vec4& colour) const {
+  const auto* image = dynamic_cast<const Image*>(item.graphic);
+  if (!image || image->imageType != ImageType::Simple) return false;
+  const Sprite* sprite = image->sprite.get();
+  const Texture* art = sprite ? sprite->texture.get() : nullptr;
+  if (art && !(art->width == 1 && art->height == 1 && art->rgba.size() == 4)) return false;
+  colour = item.colour;
+  if (art) colour *= glm::vec4(art->rgba[0], art->rgba[1], art->rgba[2], art->rgba[3]) / 255.0f;
+  return true;
+}
+
 bool UiRenderer::isOpaqueCover(const UiDrawItem& item) const {
   const auto* image = dynamic_cast<const Image*>(item.graphic);
   if (!image || item.colour.a < 1.0f || image->imageType != ImageType::Simple) return false;
@@ -246,8 +304,10 @@ void UiRenderer::findHidden(glm::ivec2 size) {
   hidden_.assign(items.size(), 0);
   coverCount_ = 0;
   coversScreen_ = false;
+  clearsWithCover_ = false;
   const ScreenRect screen{0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
   const float leastArea = screen.width * screen.height * kLeastCoverShare;
+  leastCoverArea_ = leastArea;
   for (size_t i = items.size(); i-- > 0;) {
     const UiDrawItem& item = items[i];
     if (coversScreen_) {
@@ -266,6 +326,7 @@ void UiRenderer::findHidden(glm::ivec2 size) {
         isOpaqueCover(item)) {
       covers_[coverCount_++] = item.rect;
       coversScreen_ = inside(screen, item.rect);
+      if (coversScreen_) screenCover_ = i;
     }
   }
 }
@@ -281,6 +342,12 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
     const UiDrawItem& item = items[i];
     if (hidden_[i]) {
       ++stats_.hidden;
+      continue;
+    }
+    // A plain-coloured cover of the whole screen is the clear colour: clearing costs a software
+    // renderer a fraction of drawing the same pixels.
+    if (coversScreen_ && i == screenCover_ && plainColour(item, coverColour_)) {
+      clearsWithCover_ = true;
       continue;
     }
     glm::vec4 colour = item.colour;
@@ -299,6 +366,10 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
 }
 
 void UiRenderer::submit(glm::ivec2 size) {
+  if (clearsWithCover_) {
+    glClearColor(coverColour_.r, coverColour_.g, coverColour_.b, coverColour_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   if (vertices_.empty()) return;
 
   uploadAtlas();
@@ -311,16 +382,30 @@ void UiRenderer::submit(glm::ivec2 size) {
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const glm::vec2 screen(static_cast<float>(size.x), static_cast<float>(size.y));
+  opaqueProgram_.use();
+  glUniform2f(opaqueScreenSize_, screen.x, screen.y);
   program_.use();
-  glUniform2f(screenSize_, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform2f(screenSize_, screen.x, screen.y);
   glUniform1i(texture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
   glBindVertexArray(vao_);
-  for (const Batch& b : batches_) {
-    glBindTexture(GL_TEXTURE_2D, b.texture);
+  bool opaque = true;  // forces the first batch to set its state
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
+    const bool plain = b.texture == kOpaquePlain;
+    if (i == 0 || plain != opaque) {
+      opaque = plain;
+      (plain ? opaqueProgram_ : program_).use();
+      if (plain) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+      }
+    }
+    if (!plain) glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats_.drawCalls;
   }

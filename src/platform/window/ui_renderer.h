@@ -2,7 +2,10 @@
 // Draws the engine's UI over the 3D picture, in the order of UiDrawList (so what is on top is
 // what the pointer hits): images with their sprite, colour and fill, raw images through their
 // UV window, and text from the glyph atlas. Every graphic's colour already carries the alpha
-// of its canvas groups. Consecutive items on the same texture share one draw call.
+// of its canvas groups. Consecutive items on the same texture share one draw call; plain-coloured
+// images are drawn from the glyph atlas's white block, so they share the texts' draws, and large
+// opaque ones without a texture read or blending at all (on a software renderer the cheapest
+// pixels).
 //
 // What an opaque image covers is not drawn: an image or raw image that lies wholly under a
 // large opaque image (alpha 1, a texture with no see-through texel, not a partial fill) drawn
@@ -72,6 +75,7 @@ class UiRenderer {
   };
 
   void addImage(const UiDrawItem& item, const Image& image, glm::vec4 colour);
+  void addPlainImage(const UiDrawItem& item, const Image& image, glm::vec4 colour);
   void addRawImage(const UiDrawItem& item, const RawImage& raw, glm::vec4 colour);
   void addText(const UiDrawItem& item, const Text& text, glm::vec4 colour);
   // uvMin / uvMax are the texture coordinates at the rect's bottom-left and top-right corners.
@@ -82,6 +86,8 @@ class UiRenderer {
   // Marks in hidden_ the items an opaque image drawn later covers.
   void findHidden(glm::ivec2 size);
   bool isOpaqueCover(const UiDrawItem& item) const;
+  // A plain image (no art, or a one-texel texture): its colour as drawn.
+  bool plainColour(const UiDrawItem& item, glm::vec4& colour) const;
   void uploadAtlas();
   // Text names a font of its own: only the default fonts exist, which is said once per name.
   void noteFontName(const std::string& name);
@@ -89,7 +95,8 @@ class UiRenderer {
   GpuTextureCache& textures_;
   FontAtlas& fonts_;
   GlProgram program_;
-  GLint screenSize_ = -1, texture_ = -1;
+  GlProgram opaqueProgram_;  // opaque plain colour: no texture, no blending
+  GLint screenSize_ = -1, texture_ = -1, opaqueScreenSize_ = -1;
   GLuint vao_ = 0, vertexBuffer_ = 0, atlasTexture_ = 0, clampSampler_ = 0;
   size_t vertexCapacity_ = 0;
   bool atlasAllocated_ = false;
@@ -105,7 +112,11 @@ class UiRenderer {
   std::vector<uint8_t> hidden_;         // parallel to the draw list's items
   ScreenRect covers_[kMaxCovers];
   int coverCount_ = 0;
+  float leastCoverArea_ = 0.0f;  // pixels: smaller images are neither covers nor drawn alone
   bool coversScreen_ = false;
+  size_t screenCover_ = 0;        // the item covering the screen, when one does
+  bool clearsWithCover_ = false;  // that item is plain: the screen is cleared to its colour
+  glm::vec4 coverColour_{0.0f};
   std::vector<std::string> unknownFonts_;
   UiRenderStats stats_;
 };

@@ -193,5 +193,32 @@ TEST_F(UiDraw, WhatAnOpaqueImageCoversIsNotDrawnAndNothingElse) {
   EXPECT_EQ(view().uiStats().hidden, 1);
 }
 
+// A screen of buttons (plain images with labels) is one draw: plain-coloured images come from the
+// glyph atlas like the texts. A one-texel texture still tints; a sprite with art gets a draw of
+// its own.
+TEST_F(UiDraw, PlainImagesAndTextsShareOneDrawAndKeepTheirColours) {
+  SceneObject& canvas = addCanvas();
+  auto red = std::make_shared<Sprite>();
+  red->texture = Texture::solid("red", {1, 0, 0, 1});
+  for (int i = 0; i < 4; ++i) {
+    const float x = 10.0f + 75.0f * static_cast<float>(i);
+    Image* button = addElement(engine(), canvas, "Button", x, 10, 70, 40).addComponent<Image>();
+    button->colour = i % 2 == 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(1, 1, 1, 1);
+    if (i % 2 == 1) button->sprite = red;
+    addText(canvas, "OK", x, 60, 70, 40);
+  }
+  renderFrame();
+  EXPECT_EQ(view().uiStats().drawCalls, 1);
+  EXPECT_EQ(pixel(20, 15), toRgb({0, 0, 1}));
+  EXPECT_EQ(pixel(95, 15), toRgb({1, 0, 0})) << "the one-texel texture's colour";
+  EXPECT_GT(brightPixels(10, 60, 310, 100), 50) << "the labels";
+
+  auto art = std::make_shared<Sprite>();
+  art->texture = quadrantTexture();
+  addElement(engine(), canvas, "Art", 10, 150, 60, 60).addComponent<Image>()->sprite = art;
+  renderFrame();
+  EXPECT_EQ(view().uiStats().drawCalls, 2);
+}
+
 }  // namespace
 }  // namespace rh::window_test
