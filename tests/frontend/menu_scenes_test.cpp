@@ -155,6 +155,11 @@ TEST_F(MenuScenesTest, TheGunSelectionShowsTheSelectedModelThroughTheUi) {
   MainUIController* menu = MainUIController::Instance.get();
   ASSERT_NE(menu, nullptr);
   engine.frame(1.0 / 60.0);
+  // The intro (opaque, over the whole menu) goes first, as when a player taps its PLAY.
+  LoadingGame_Manager* intro = engine.findComponent<LoadingGame_Manager>();
+  ASSERT_NE(intro, nullptr);
+  intro->btnPlayClick();
+  engine.frame(1.0 / 60.0);
   menu->OnClickPlay();
   engine.frame(1.0 / 60.0);
   engine.frame(1.0 / 60.0);
