@@ -44,7 +44,7 @@ void describeObject(const rh::SceneObject& o, std::ostringstream& out) {
   for (const auto& c : o.components()) {
     out << "  " << c->type().name << " enabled=" << c->enabled() << c->isActiveAndEnabled();
     for (const rh::FieldInfo& f : c->type().fields)
-      out << " " << f.name << "=" << f.save(c.get()).dump();
+      out << " " << f.name << "=" << f.save(c.get()).text();
     out << "\n";
   }
   for (const rh::Transform* child : t.children()) describeObject(child->object(), out);

@@ -53,20 +53,21 @@ TEST_F(ConstantsTest, ItemNamesAreBuiltOnceInItemIdOrder) {
 // A null resolver: the prop-kind fields hold no references.
 class NoReferences : public rh::LoadContext {
  public:
-  rh::SceneObject* resolveObject(const rh::Json&) override { return nullptr; }
-  rh::Component* resolveComponent(const rh::Json&) override { return nullptr; }
+  rh::SceneObject* resolveObject(rh::FieldValue) override { return nullptr; }
+  rh::Component* resolveComponent(rh::FieldValue) override { return nullptr; }
   rh::SceneObject* resolveTemplate(const std::string&) override { return nullptr; }
 };
 
 TEST(ItemIdFieldTest, SceneFilesNameOrNumberPropKinds) {
   NoReferences ctx;
   ItemId id = ItemId::bottle;
-  rh::FieldCodec<ItemId>::load(id, rh::Json("MetalBarrell"), ctx);
+  rh::FieldCodec<ItemId>::load(id, rh::FieldData("MetalBarrell").view(), ctx);
   EXPECT_EQ(id, ItemId::MetalBarrell);
-  rh::FieldCodec<ItemId>::load(id, rh::Json(18), ctx);
+  rh::FieldCodec<ItemId>::load(id, rh::FieldData(18).view(), ctx);
   EXPECT_EQ(id, ItemId::smallVase);
-  EXPECT_EQ(rh::FieldCodec<ItemId>::save(ItemId::Desk), rh::Json("Desk"));
-  EXPECT_THROW(rh::FieldCodec<ItemId>::load(id, rh::Json("MetalBarrel"), ctx), rh::FieldError);
+  EXPECT_EQ(rh::FieldCodec<ItemId>::save(ItemId::Desk).text(), "\"Desk\"");
+  EXPECT_THROW(rh::FieldCodec<ItemId>::load(id, rh::FieldData("MetalBarrel").view(), ctx),
+               rh::FieldError);
 }
 
 struct XpCase {

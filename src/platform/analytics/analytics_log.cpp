@@ -13,7 +13,8 @@ int64_t nowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::optional<AnalyticsEvent> fromJson(const nlohmann::json& j) {
+std::optional<AnalyticsEvent> fromJson(const std::string& line) {
+  const nlohmann::json j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object() || !j.contains("event") || !j["event"].is_string() || !j.contains("timeMs") ||
       !j["timeMs"].is_number_integer()) {
     return std::nullopt;
@@ -42,16 +43,16 @@ bool AnalyticsLog::logEvent(std::string_view name) {
     return false;
   }
   AnalyticsEvent event{std::string(name), nowMs()};
-  if (file_.isOpen() && file_.append({{"event", event.name}, {"timeMs", event.timeMs}}))
-    return true;
+  const nlohmann::json record = {{"event", event.name}, {"timeMs", event.timeMs}};
+  if (file_.isOpen() && file_.append(record.dump())) return true;
   memory_.push_back(std::move(event));
   return true;
 }
 
 std::vector<AnalyticsEvent> AnalyticsLog::events() const {
   std::vector<AnalyticsEvent> out;
-  file_.forEachRecord([&](const nlohmann::json& j) {
-    std::optional<AnalyticsEvent> e = fromJson(j);
+  file_.forEachRecord([&](const std::string& line) {
+    std::optional<AnalyticsEvent> e = fromJson(line);
     if (e) out.push_back(std::move(*e));
     return e.has_value();
   });

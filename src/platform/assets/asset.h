@@ -58,16 +58,18 @@ class AssetRegistry {
 // Asset fields in scene files are the asset's name; null or "" leaves the field empty.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-  static void load(std::shared_ptr<T>& v, const Json& j, LoadContext&) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+  static void load(std::shared_ptr<T>& v, FieldValue j, LoadContext&) {
+    if (j.isNull() || (j.isString() && j.asString().empty())) {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) throw FieldError("expected an asset name, found " + jsonTypeName(j));
-    v = AssetRegistry<T>::get(j.get<std::string>());
-    if (!v) throw FieldError("no asset named \"" + j.get<std::string>() + "\"");
+    if (!j.isString()) throw FieldError("expected an asset name, found " + j.typeName());
+    v = AssetRegistry<T>::get(j.asString());
+    if (!v) throw FieldError("no asset named \"" + j.asString() + "\"");
   }
-  static Json save(const std::shared_ptr<T>& v) { return v ? Json(v->name()) : Json(nullptr); }
+  static FieldData save(const std::shared_ptr<T>& v) {
+    return v ? FieldData(v->name()) : FieldData(nullptr);
+  }
   static void copy(std::shared_ptr<T>& d, const std::shared_ptr<T>& s, const CloneContext&) {
     d = s;
   }

@@ -19,7 +19,8 @@ nlohmann::json toJson(const CloudRecord& r) {
   return {{"name", r.name}, {"value", r.value}, {"timeMs", r.timeMs}};
 }
 
-std::optional<CloudRecord> fromJson(const nlohmann::json& j) {
+std::optional<CloudRecord> fromJson(const std::string& line) {
+  const nlohmann::json j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("value") ||
       !j["value"].is_number() || !j.contains("timeMs") || !j["timeMs"].is_number_integer()) {
     return std::nullopt;
@@ -73,14 +74,14 @@ bool CloudData::saveValue(std::string_view name, float value) {
 
 void CloudData::keepRecord(CloudRecord record) {
   if (count_) ++*count_;
-  if (file_.isOpen() && file_.append(toJson(record))) return;
+  if (file_.isOpen() && file_.append(toJson(record).dump())) return;
   memory_.push_back(std::move(record));
 }
 
 std::vector<CloudRecord> CloudData::pendingRecords() const {
   std::vector<CloudRecord> out;
-  file_.forEachRecord([&](const nlohmann::json& j) {
-    std::optional<CloudRecord> r = fromJson(j);
+  file_.forEachRecord([&](const std::string& line) {
+    std::optional<CloudRecord> r = fromJson(line);
     if (r) out.push_back(std::move(*r));
     return r.has_value();
   });
@@ -100,8 +101,8 @@ bool CloudData::dropOldest(size_t count) {
     memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(count));
   } else {
     // Records held in memory after a failed write go back into the file with the rest.
-    std::vector<nlohmann::json> kept;
-    for (size_t i = count; i < records.size(); ++i) kept.push_back(toJson(records[i]));
+    std::vector<std::string> kept;
+    for (size_t i = count; i < records.size(); ++i) kept.push_back(toJson(records[i]).dump());
     if (!file_.rewrite(kept)) return false;
     memory_.clear();
   }

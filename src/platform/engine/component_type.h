@@ -66,7 +66,7 @@ ComponentType& componentType() {
         auto asTMut = [](void* c) {
           return static_cast<void*>(static_cast<T*>(static_cast<Component*>(c)));
         };
-        f.load = [inner = std::move(f.load), asTMut](void* o, const Json& j, LoadContext& ctx) {
+        f.load = [inner = std::move(f.load), asTMut](void* o, FieldValue j, LoadContext& ctx) {
           inner(asTMut(o), j, ctx);
         };
         f.save = [inner = std::move(f.save), asT](const void* o) { return inner(asT(o)); };

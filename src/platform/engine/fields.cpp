@@ -18,63 +18,41 @@ const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_vie
   return nullptr;
 }
 
-void loadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& value,
+void loadFields(const std::vector<FieldInfo>& fields, void* owner, FieldValue value,
                 LoadContext& ctx) {
-  if (!value.is_object())
-    throw FieldError("fields must be an object, found " + jsonTypeName(value));
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    const FieldInfo* f = findField(fields, it.key());
-    if (!f) throw FieldError("field '" + it.key() + "': no such field");
+  if (!value.isObject()) throw FieldError("fields must be an object, found " + value.typeName());
+  value.forEachMember([&](const std::string& key, FieldValue member) {
+    const FieldInfo* f = findField(fields, key);
+    if (!f) throw FieldError("field '" + key + "': no such field");
     try {
-      f->load(owner, it.value(), ctx);
+      f->load(owner, member, ctx);
     } catch (const FieldError& e) {
-      throw FieldError("field '" + it.key() + "': " + e.what());
+      throw FieldError("field '" + key + "': " + e.what());
     }
-  }
+  });
 }
 
-std::string jsonTypeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::string:
-      return "a string";
-    case Json::value_t::boolean:
-      return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return "a number";
-    default:
-      return "a value of another kind";
-  }
-}
-
-long long loadInteger(const Json& j, long long min, unsigned long long max) {
+long long loadInteger(FieldValue j, long long min, unsigned long long max) {
   auto outOfRange = [&] {
-    return FieldError("integer " + j.dump() + " out of range (" + std::to_string(min) + " to " +
+    return FieldError("integer " + j.text() + " out of range (" + std::to_string(min) + " to " +
                       std::to_string(max) + ")");
   };
-  if (j.is_number_unsigned()) {
-    const uint64_t x = j.get<uint64_t>();
+  if (j.isUnsigned()) {
+    const unsigned long long x = j.asUnsigned();
     if (x > max) throw outOfRange();
     return static_cast<long long>(x);
   }
-  if (j.is_number_integer()) {
-    const int64_t x = j.get<int64_t>();
+  if (j.isInteger()) {
+    const long long x = j.asInteger();
     if (x < min || (x > 0 && static_cast<unsigned long long>(x) > max)) throw outOfRange();
     return x;
   }
-  if (j.is_number_float()) {
+  if (j.isNumber()) {
     // Written with a fraction or an exponent: whole and within range, checked in double before
     // any conversion (a conversion of an out-of-range double is itself undefined).
-    const double x = j.get<double>();
+    const double x = j.asNumber();
     if (!std::isfinite(x) || x != std::floor(x)) {
-      throw FieldError("expected an integer, found " + j.dump());
+      throw FieldError("expected an integer, found " + j.text());
     }
     if (x < static_cast<double>(min) || x > static_cast<double>(max) ||
         x >= 9223372036854775808.0) {
@@ -82,18 +60,18 @@ long long loadInteger(const Json& j, long long min, unsigned long long max) {
     }
     return static_cast<long long>(x);
   }
-  throw FieldError("expected an integer, found " + jsonTypeName(j));
+  throw FieldError("expected an integer, found " + j.typeName());
 }
 
 bool fitsFloat(double x) {
   return std::isfinite(x) && std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
-double loadReal(const Json& j, bool asFloat) {
-  if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-  const double x = j.get<double>();
+double loadReal(FieldValue j, bool asFloat) {
+  if (!j.isNumber()) throw FieldError("expected a number, found " + j.typeName());
+  const double x = j.asNumber();
   if (asFloat ? !fitsFloat(x) : !std::isfinite(x)) {
-    throw FieldError("number " + j.dump() + " is beyond the range of a " +
+    throw FieldError("number " + j.text() + " is beyond the range of a " +
                      (asFloat ? "float" : "double"));
   }
   return x;
@@ -115,44 +93,46 @@ bool parseHexColour(const std::string& s, float* out, int count) {
 }
 }  // namespace
 
-void loadFloats(float* out, int count, const Json& j, bool allowHexColour) {
-  if (allowHexColour && j.is_string()) {
-    if (parseHexColour(j.get<std::string>(), out, count)) return;
-    throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" +
-                     j.get<std::string>() + "\"");
+void loadFloats(float* out, int count, FieldValue j, bool allowHexColour) {
+  if (allowHexColour && j.isString()) {
+    if (parseHexColour(j.asString(), out, count)) return;
+    throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + j.asString() +
+                     "\"");
   }
   // Colours may leave out alpha: [r, g, b] means opaque.
-  const bool shortColour = count == 4 && j.is_array() && j.size() == 3;
-  if (!j.is_array() || (j.size() != static_cast<size_t>(count) && !shortColour)) {
+  const bool shortColour = count == 4 && j.isArray() && j.size() == 3;
+  if (!j.isArray() || (j.size() != static_cast<size_t>(count) && !shortColour)) {
     throw FieldError("expected an array of " + std::to_string(count) + " numbers, found " +
-                     jsonTypeName(j));
+                     j.typeName());
   }
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) throw FieldError("expected numbers in the array");
+    if (!j[i].isNumber()) throw FieldError("expected numbers in the array");
     out[i] = static_cast<float>(loadReal(j[i], true));
   }
   if (shortColour) out[3] = 1.0f;
 }
 
-void FieldCodec<glm::quat>::load(glm::quat& v, const Json& j, LoadContext&) {
+void FieldCodec<glm::quat>::load(glm::quat& v, FieldValue j, LoadContext&) {
   glm::vec3 euler;
   loadFloats(&euler[0], 3, j, false);
   v = eulerDegreesToQuat(euler);
 }
 
-Json FieldCodec<glm::quat>::save(const glm::quat& v) {
+FieldData FieldCodec<glm::quat>::save(const glm::quat& v) {
   const glm::vec3 e = quatToEulerDegrees(v);
-  return Json::array({e.x, e.y, e.z});
+  FieldData a = FieldData::array();
+  for (int i = 0; i < 3; ++i) a.push(e[i]);
+  return a;
 }
 
-void FieldCodec<ObjectRef>::load(ObjectRef& v, const Json& j, LoadContext& ctx) {
-  if (j.is_null()) {
+void FieldCodec<ObjectRef>::load(ObjectRef& v, FieldValue j, LoadContext& ctx) {
+  if (j.isNull()) {
     v = nullptr;
     return;
   }
-  if (j.is_object() && j.contains("template")) {
-    if (!j["template"].is_string()) throw FieldError("\"template\" must be a path string");
-    v = ctx.resolveTemplate(j["template"].get<std::string>());
+  if (j.isObject() && j.contains("template")) {
+    if (!j["template"].isString()) throw FieldError("\"template\" must be a path string");
+    v = ctx.resolveTemplate(j["template"].asString());
     return;
   }
   v = ctx.resolveObject(j);
@@ -163,14 +143,19 @@ void FieldCodec<ObjectRef>::copy(ObjectRef& d, const ObjectRef& s, const CloneCo
   d = o ? ctx.mapObject(o) : nullptr;
 }
 
-Json saveObjectRef(const SceneObject* o) {
+FieldData saveObjectRef(const SceneObject* o) {
   if (!o) return nullptr;
-  return Json{{"ref", o->name()}};
+  FieldData ref = FieldData::object();
+  ref.set("ref", o->name());
+  return ref;
 }
 
-Json saveComponentRef(const Component* c) {
+FieldData saveComponentRef(const Component* c) {
   if (!c) return nullptr;
-  return Json{{"ref", c->object().name()}, {"type", c->type().name}};
+  FieldData ref = FieldData::object();
+  ref.set("ref", c->object().name());
+  ref.set("type", c->type().name);
+  return ref;
 }
 
 std::map<std::string, ComponentType*, std::less<>>& ComponentRegistry::types() {

@@ -8,6 +8,9 @@
 //     f.field("levelsWave", &Level::levelsWave);   // std::vector<Wave>, Wave has describe()
 //   }
 //
+// Codecs load from a FieldValue (a view of the file's value) and save to a FieldData; neither
+// shows the JSON library, which only the loaders see (fields_json.h).
+//
 // Values in scene files: numbers, strings, booleans; vectors as [x, y, z]; colours as
 // [r, g, b, a] or "#RRGGBB[AA]"; quaternions as Euler degrees [x, y, z]; enums as their number or
 // registered name; references as {"ref": "<object id or path>"} with an optional
@@ -16,7 +19,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/field_value.h"
 #include "platform/engine/handle.h"
 
 namespace rh {
@@ -31,7 +35,6 @@ namespace rh {
 class SceneObject;
 class Component;
 struct ComponentType;
-using Json = nlohmann::json;
 
 // Raised by field loading; the loader adds the file, object and field to the message.
 struct FieldError : std::runtime_error {
@@ -42,8 +45,8 @@ struct FieldError : std::runtime_error {
 class LoadContext {
  public:
   virtual ~LoadContext() = default;
-  virtual SceneObject* resolveObject(const Json& ref) = 0;            // throws FieldError
-  virtual Component* resolveComponent(const Json& ref) = 0;           // by component id, or null
+  virtual SceneObject* resolveObject(FieldValue ref) = 0;             // throws FieldError
+  virtual Component* resolveComponent(FieldValue ref) = 0;            // by component id, or null
   virtual SceneObject* resolveTemplate(const std::string& path) = 0;  // throws FieldError
 };
 
@@ -57,8 +60,8 @@ class CloneContext {
 
 struct FieldInfo {
   std::string name;
-  std::function<void(void* owner, const Json& value, LoadContext& ctx)> load;
-  std::function<Json(const void* owner)> save;
+  std::function<void(void* owner, FieldValue value, LoadContext& ctx)> load;
+  std::function<FieldData(const void* owner)> save;
   std::function<void(void* dst, const void* src, const CloneContext& ctx)> copy;
 };
 
@@ -86,7 +89,7 @@ class FieldTable {
   FieldTable& field(std::string name, V T::*member) {
     FieldInfo info;
     info.name = std::move(name);
-    info.load = [member](void* owner, const Json& j, LoadContext& ctx) {
+    info.load = [member](void* owner, FieldValue j, LoadContext& ctx) {
       FieldCodec<V>::load(static_cast<T*>(owner)->*member, j, ctx);
     };
     info.save = [member](const void* owner) {
@@ -104,7 +107,7 @@ class FieldTable {
   FieldTable& property(std::string name, G getter, S setter) {
     FieldInfo info;
     info.name = std::move(name);
-    info.load = [setter](void* owner, const Json& j, LoadContext& ctx) {
+    info.load = [setter](void* owner, FieldValue j, LoadContext& ctx) {
       V v{};
       FieldCodec<V>::load(v, j, ctx);
       (static_cast<T*>(owner)->*setter)(v);
@@ -128,75 +131,73 @@ class FieldTable {
 
 const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_view name);
 // Loads every member of `value` (an object) into the fields; unknown names are errors.
-void loadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& value,
+void loadFields(const std::vector<FieldInfo>& fields, void* owner, FieldValue value,
                 LoadContext& ctx);
-
-std::string jsonTypeName(const Json& j);
 
 // ---- Codecs ----
 
 template <>
 struct FieldCodec<bool> {
-  static void load(bool& v, const Json& j, LoadContext&) {
-    if (j.is_boolean()) {
-      v = j.get<bool>();
-    } else if (j.is_number_integer()) {
-      v = j.get<long long>() != 0;
+  static void load(bool& v, FieldValue j, LoadContext&) {
+    if (j.isBool()) {
+      v = j.asBool();
+    } else if (j.isInteger()) {
+      v = j.asInteger() != 0;
     } else {
-      throw FieldError("expected a boolean, found " + jsonTypeName(j));
+      throw FieldError("expected a boolean, found " + j.typeName());
     }
   }
-  static Json save(bool v) { return v; }
+  static FieldData save(bool v) { return v; }
   static void copy(bool& d, bool s, const CloneContext&) { d = s; }
 };
 
 // Whole numbers of a field's type: the stored value is checked against the type's range before
 // any narrowing (a wrapped 3e9 would load as -2147483648 without a word).
-long long loadInteger(const Json& j, long long min, unsigned long long max);
+long long loadInteger(FieldValue j, long long min, unsigned long long max);
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static_assert(sizeof(V) <= sizeof(long long));
-  static void load(V& v, const Json& j, LoadContext&) {
+  static void load(V& v, FieldValue j, LoadContext&) {
     v = static_cast<V>(loadInteger(j, static_cast<long long>(std::numeric_limits<V>::min()),
                                    static_cast<unsigned long long>(std::numeric_limits<V>::max())));
   }
-  static Json save(V v) { return v; }
+  static FieldData save(V v) { return v; }
   static void copy(V& d, V s, const CloneContext&) { d = s; }
 };
 
 // Whether a double survives the trip to float: finite and within float's range.
 bool fitsFloat(double x);
-double loadReal(const Json& j, bool asFloat);
+double loadReal(FieldValue j, bool asFloat);
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-  static void load(V& v, const Json& j, LoadContext&) {
+  static void load(V& v, FieldValue j, LoadContext&) {
     v = static_cast<V>(loadReal(j, std::is_same_v<V, float>));
   }
-  static Json save(V v) { return v; }
+  static FieldData save(V v) { return v; }
   static void copy(V& d, V s, const CloneContext&) { d = s; }
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static void load(std::string& v, const Json& j, LoadContext&) {
-    if (!j.is_string()) throw FieldError("expected a string, found " + jsonTypeName(j));
-    v = j.get<std::string>();
+  static void load(std::string& v, FieldValue j, LoadContext&) {
+    if (!j.isString()) throw FieldError("expected a string, found " + j.typeName());
+    v = j.asString();
   }
-  static Json save(const std::string& v) { return v; }
+  static FieldData save(const std::string& v) { return v; }
   static void copy(std::string& d, const std::string& s, const CloneContext&) { d = s; }
 };
 
-void loadFloats(float* out, int count, const Json& j, bool allowHexColour);
+void loadFloats(float* out, int count, FieldValue j, bool allowHexColour);
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
-  static void load(V& v, const Json& j, LoadContext&) { loadFloats(&v[0], N, j, N >= 3); }
-  static Json save(const V& v) {
-    Json a = Json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+  static void load(V& v, FieldValue j, LoadContext&) { loadFloats(&v[0], N, j, N >= 3); }
+  static FieldData save(const V& v) {
+    FieldData a = FieldData::array();
+    for (int i = 0; i < N; ++i) a.push(v[i]);
     return a;
   }
   static void copy(V& d, const V& s, const CloneContext&) { d = s; }
@@ -204,8 +205,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 
 template <>
 struct FieldCodec<glm::quat> {
-  static void load(glm::quat& v, const Json& j, LoadContext& ctx);
-  static Json save(const glm::quat& v);
+  static void load(glm::quat& v, FieldValue j, LoadContext& ctx);
+  static FieldData save(const glm::quat& v);
   static void copy(glm::quat& d, const glm::quat& s, const CloneContext&) { d = s; }
 };
 
@@ -217,24 +218,24 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
-  static void load(E& v, const Json& j, LoadContext& ctx) {
+  static void load(E& v, FieldValue j, LoadContext& ctx) {
     if constexpr (NamedEnum<E>) {
-      if (j.is_string()) {
+      if (j.isString()) {
         const auto& names = EnumNames<E>::names;
         for (size_t i = 0; i < names.size(); ++i) {
-          if (j.get<std::string>() == names[i]) {
+          if (j.asString() == names[i]) {
             v = static_cast<E>(i);
             return;
           }
         }
-        throw FieldError("unknown value \"" + j.get<std::string>() + "\"");
+        throw FieldError("unknown value \"" + j.asString() + "\"");
       }
     }
     U u{};
     FieldCodec<U>::load(u, j, ctx);
     v = static_cast<E>(u);
   }
-  static Json save(E v) {
+  static FieldData save(E v) {
     if constexpr (NamedEnum<E>) {
       const auto i = static_cast<size_t>(v);
       if (i < EnumNames<E>::names.size()) return EnumNames<E>::names[i];
@@ -244,12 +245,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void copy(E& d, E s, const CloneContext&) { d = s; }
 };
 
-Json saveObjectRef(const SceneObject* o);
+FieldData saveObjectRef(const SceneObject* o);
 
 template <>
 struct FieldCodec<ObjectRef> {
-  static void load(ObjectRef& v, const Json& j, LoadContext& ctx);
-  static Json save(const ObjectRef& v) { return saveObjectRef(v.get()); }
+  static void load(ObjectRef& v, FieldValue j, LoadContext& ctx);
+  static FieldData save(const ObjectRef& v) { return saveObjectRef(v.get()); }
   static void copy(ObjectRef& d, const ObjectRef& s, const CloneContext& ctx);
 };
 
@@ -258,12 +259,12 @@ Component* findComponentForRef(SceneObject* o, const std::function<bool(Componen
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-  static void load(Ref<T>& v, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+  static void load(Ref<T>& v, FieldValue j, LoadContext& ctx) {
+    if (j.isNull()) {
       v = nullptr;
       return;
     }
-    if (j.is_object() && j.contains("component")) {
+    if (j.isObject() && j.contains("component")) {
       Component* c = ctx.resolveComponent(j);
       T* t = dynamic_cast<T*>(c);
       if (!t) throw FieldError("referenced component has the wrong type");
@@ -280,24 +281,24 @@ struct FieldCodec<Ref<T>> {
     if (!c) throw FieldError("referenced object has no component of the wanted type");
     v = dynamic_cast<T*>(c);
   }
-  static Json save(const Ref<T>& v);
+  static FieldData save(const Ref<T>& v);
   static void copy(Ref<T>& d, const Ref<T>& s, const CloneContext& ctx) {
     T* t = s.get();
     d = t ? dynamic_cast<T*>(ctx.mapComponent(t)) : nullptr;
   }
 };
 
-Json saveComponentRef(const Component* c);
+FieldData saveComponentRef(const Component* c);
 
 template <class T>
-Json FieldCodec<Ref<T>>::save(const Ref<T>& v) {
+FieldData FieldCodec<Ref<T>>::save(const Ref<T>& v) {
   return saveComponentRef(v.get());
 }
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
-  static void load(std::vector<V>& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) throw FieldError("expected an array, found " + jsonTypeName(j));
+  static void load(std::vector<V>& v, FieldValue j, LoadContext& ctx) {
+    if (!j.isArray()) throw FieldError("expected an array, found " + j.typeName());
     std::vector<V> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       try {
@@ -308,9 +309,9 @@ struct FieldCodec<std::vector<V>> {
     }
     v = std::move(out);
   }
-  static Json save(const std::vector<V>& v) {
-    Json a = Json::array();
-    for (const auto& x : v) a.push_back(FieldCodec<V>::save(x));
+  static FieldData save(const std::vector<V>& v) {
+    FieldData a = FieldData::array();
+    for (const auto& x : v) a.push(FieldCodec<V>::save(x));
     return a;
   }
   static void copy(std::vector<V>& d, const std::vector<V>& s, const CloneContext& ctx) {
@@ -332,13 +333,13 @@ const FieldTable<R>& recordFields() {
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<DescribedRecord<R> && !std::is_base_of_v<Component, R>>> {
-  static void load(R& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected an object, found " + jsonTypeName(j));
+  static void load(R& v, FieldValue j, LoadContext& ctx) {
+    if (!j.isObject()) throw FieldError("expected an object, found " + j.typeName());
     loadFields(recordFields<R>().fields(), &v, j, ctx);
   }
-  static Json save(const R& v) {
-    Json o = Json::object();
-    for (const auto& f : recordFields<R>().fields()) o[f.name] = f.save(&v);
+  static FieldData save(const R& v) {
+    FieldData o = FieldData::object();
+    for (const auto& f : recordFields<R>().fields()) o.set(f.name, f.save(&v));
     return o;
   }
   static void copy(R& d, const R& s, const CloneContext& ctx) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/fields.h"
+#include "platform/engine/fields_json.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/sequence.h"
 

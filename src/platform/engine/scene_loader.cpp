@@ -98,12 +98,12 @@ struct SceneLoader::Impl {
   class Resolver : public LoadContext {
    public:
     Resolver(Impl& impl, Scope& scope) : impl_(impl), scope_(scope) {}
-    SceneObject* resolveObject(const Json& ref) override {
-      if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_string()) {
+    SceneObject* resolveObject(FieldValue ref) override {
+      if (!ref.isObject() || !ref.contains("ref") || !ref["ref"].isString()) {
         throw FieldError("a reference must look like {\"ref\": \"<id or path>\"}, found " +
-                         ref.dump());
+                         ref.text());
       }
-      const std::string key = ref["ref"].get<std::string>();
+      const std::string key = ref["ref"].asString();
       for (const auto& [id, o] : scope_.objectIds) {
         if (id == key) return o;
       }
@@ -118,13 +118,13 @@ struct SceneLoader::Impl {
       }
       throw FieldError("reference \"" + key + "\" names no object of " + scope_.file);
     }
-    Component* resolveComponent(const Json& ref) override {
-      const Json& c = ref["component"];
-      if (!c.is_string()) throw FieldError("\"component\" must be a component id string");
+    Component* resolveComponent(FieldValue ref) override {
+      const FieldValue c = ref["component"];
+      if (!c.isString()) throw FieldError("\"component\" must be a component id string");
       for (const auto& [id, comp] : scope_.componentIds) {
-        if (id == c.get<std::string>()) return comp;
+        if (id == c.asString()) return comp;
       }
-      throw FieldError("reference names no component with id \"" + c.get<std::string>() + "\"");
+      throw FieldError("reference names no component with id \"" + c.asString() + "\"");
     }
     SceneObject* resolveTemplate(const std::string& path) override {
       // The failure becomes part of the scene's one error line rather than a line of its own.
@@ -389,7 +389,7 @@ struct SceneLoader::Impl {
   void applyFields(const PendingFields& p) {
     Resolver resolver(*this, *p.scope);
     try {
-      loadFields(p.component->type().fields, p.component, *p.fields, resolver);
+      loadFields(p.component->type().fields, p.component, fieldValueOf(*p.fields), resolver);
     } catch (const FieldError& e) {
       const std::string file = p.scope->isTemplate ? p.scope->file + ": " : "";
       throw LocatedError(file + "object '" + p.component->object().path() + "': " + p.where + ": " +

@@ -1,5 +1,6 @@
 #pragma once
-// Builds scene objects from scene and template (prefab) files: JSON under assets/.
+// Builds scene objects from scene and template (prefab) files: JSON under assets/. Included only
+// by the loader's own sources and the host's start-up: it brings in the JSON library.
 // Building never runs component callbacks; the engine places and activates the result. On any
 // error nothing built so far survives and a clear line names the file, object and field.
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/fields.h"
+#include "platform/engine/fields_json.h"
 
 namespace rh {
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/fields_json.h"
 #include "platform/log/log.h"
 
 namespace rh {
@@ -32,13 +33,13 @@ void setIn(std::vector<std::pair<std::string, V>>& bag, std::string_view name, V
   }
 }
 
-std::shared_ptr<Texture> textureNamed(const Json& j) {
-  if (!j.is_string()) throw FieldError("a texture must be named by a string");
-  return AssetRegistry<Texture>::get(j.get<std::string>());
+std::shared_ptr<Texture> textureNamed(FieldValue j) {
+  if (!j.isString()) throw FieldError("a texture must be named by a string");
+  return AssetRegistry<Texture>::get(j.asString());
 }
 
-const Json& requireObject(const Json& j) {
-  if (!j.is_object()) throw FieldError("expected an object of names, found " + jsonTypeName(j));
+FieldValue requireObject(FieldValue j) {
+  if (!j.isObject()) throw FieldError("expected an object of names, found " + j.typeName());
   return j;
 }
 
@@ -103,50 +104,48 @@ std::shared_ptr<Material> Material::createInstance(const Material& source) {
   return m;
 }
 
-std::shared_ptr<Material> Material::fromJson(const std::string& name, const Json& json) {
-  if (!json.is_object()) throw FieldError("a material must be a JSON object");
+std::shared_ptr<Material> Material::fromJson(const std::string& name, FieldValue json) {
+  if (!json.isObject()) throw FieldError("a material must be a JSON object");
   auto m = std::make_shared<Material>();
   m->setName(name);
-  for (auto it = json.begin(); it != json.end(); ++it) {
-    const std::string& key = it.key();
-    const Json& v = it.value();
+  json.forEachMember([&](const std::string& key, FieldValue v) {
     try {
       if (key == "color") {
         loadFloats(&m->color[0], 4, v, true);
       } else if (key == "mainTexture") {
-        m->mainTexture = v.is_null() ? nullptr : textureNamed(v);
+        m->mainTexture = v.isNull() ? nullptr : textureNamed(v);
       } else if (key == "mainTextureScale") {
         loadFloats(&m->mainTextureScale[0], 2, v, false);
       } else if (key == "mainTextureOffset") {
         loadFloats(&m->mainTextureOffset[0], 2, v, false);
       } else if (key == "shader") {
-        if (!v.is_string()) throw FieldError("expected a string");
-        m->shader = v.get<std::string>();
+        if (!v.isString()) throw FieldError("expected a string");
+        m->shader = v.asString();
       } else if (key == "renderQueue") {
-        if (!v.is_number_integer()) throw FieldError("expected an integer");
-        m->renderQueue = v.get<int>();
+        if (!v.isInteger()) throw FieldError("expected an integer");
+        m->renderQueue = static_cast<int>(v.asInteger());
       } else if (key == "floats") {
-        for (auto f = requireObject(v).begin(); f != v.end(); ++f) {
-          if (!f.value().is_number()) throw FieldError("'" + f.key() + "' must be a number");
-          m->setFloat(f.key(), f.value().get<float>());
-        }
+        requireObject(v).forEachMember([&](const std::string& floatName, FieldValue f) {
+          if (!f.isNumber()) throw FieldError("'" + floatName + "' must be a number");
+          m->setFloat(floatName, static_cast<float>(f.asNumber()));
+        });
       } else if (key == "colors") {
-        for (auto c = requireObject(v).begin(); c != v.end(); ++c) {
+        requireObject(v).forEachMember([&](const std::string& colourName, FieldValue c) {
           glm::vec4 colour{1.0f};
-          loadFloats(&colour[0], 4, c.value(), true);
-          m->setColor(c.key(), colour);
-        }
+          loadFloats(&colour[0], 4, c, true);
+          m->setColor(colourName, colour);
+        });
       } else if (key == "textures") {
-        for (auto t = requireObject(v).begin(); t != v.end(); ++t) {
-          m->setTexture(t.key(), textureNamed(t.value()));
-        }
+        requireObject(v).forEachMember([&](const std::string& textureName, FieldValue t) {
+          m->setTexture(textureName, textureNamed(t));
+        });
       } else {
         throw FieldError("no such property");
       }
     } catch (const FieldError& e) {
       throw FieldError("'" + key + "': " + e.what());
     }
-  }
+  });
   return m;
 }
 
@@ -161,7 +160,7 @@ std::shared_ptr<Material> Material::makeNamed(const std::string& name) {
       Log::error("Material file " + path.string() + " is not valid JSON; using white");
     } else {
       try {
-        return fromJson(name, json);
+        return fromJson(name, fieldValueOf(json));
       } catch (const FieldError& e) {
         Log::error("Material file " + path.string() + ": " + e.what() + "; using white");
       }

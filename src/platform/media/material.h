@@ -58,7 +58,7 @@ class Material : public Asset {
   // A unique copy named "<name> (Instance)".
   static std::shared_ptr<Material> createInstance(const Material& source);
   // Builds a material from the file format above; throws FieldError on bad data.
-  static std::shared_ptr<Material> fromJson(const std::string& name, const Json& json);
+  static std::shared_ptr<Material> fromJson(const std::string& name, FieldValue json);
 
  private:
   std::vector<std::pair<std::string, float>> floats_;

@@ -19,9 +19,9 @@ JsonLinesFile::JsonLinesFile(std::string path, JsonLinesWording wording)
   }
 }
 
-bool JsonLinesFile::append(const nlohmann::json& record) {
+bool JsonLinesFile::append(std::string_view record) {
   if (!file_) return false;
-  const std::string line = record.dump() + "\n";
+  const std::string line = std::string(record) + "\n";
   const bool written = std::fputs(line.c_str(), file_.get()) >= 0 && std::fflush(file_.get()) == 0;
   if (!written) {
     Log::error(wording_.owner + ": cannot write to " + wording_.place + path_ +
@@ -31,7 +31,8 @@ bool JsonLinesFile::append(const nlohmann::json& record) {
   return written;
 }
 
-void JsonLinesFile::forEachRecord(const std::function<bool(const nlohmann::json&)>& accept) const {
+void JsonLinesFile::forEachRecord(
+    const std::function<bool(const std::string& line)>& accept) const {
   if (path_.empty()) return;
   std::ifstream in(path_);
   std::string line;
@@ -39,21 +40,20 @@ void JsonLinesFile::forEachRecord(const std::function<bool(const nlohmann::json&
   while (std::getline(in, line)) {
     ++lineNumber;
     if (line.empty()) continue;
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !accept(j)) {
+    if (!accept(line)) {
       Log::warning(wording_.owner + ": line " + std::to_string(lineNumber) + " of " + path_ +
                    " is not " + wording_.item + "; skipped");
     }
   }
 }
 
-bool JsonLinesFile::rewrite(const std::vector<nlohmann::json>& records) {
+bool JsonLinesFile::rewrite(const std::vector<std::string>& records) {
   if (path_.empty()) return false;
   const std::string temporary = path_ + ".new";
   std::FILE* out = std::fopen(temporary.c_str(), "w");
   bool written = out != nullptr;
   for (size_t i = 0; written && i < records.size(); ++i) {
-    written = std::fputs((records[i].dump() + "\n").c_str(), out) >= 0;
+    written = std::fputs((records[i] + "\n").c_str(), out) >= 0;
   }
   if (out) {
     written = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;

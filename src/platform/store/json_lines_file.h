@@ -2,13 +2,14 @@
 // An append-only file of JSON lines beside the saved game (the analytics log, the cloud outbox).
 // Each record is one line, flushed as it is written, so a crash loses nothing already written.
 // When the file cannot be opened or written, the owner keeps its records in memory instead;
-// the log lines here say so in the owner's words.
+// the log lines here say so in the owner's words. The owner writes and reads each record's JSON
+// text itself, so this header needs no JSON library.
 
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rh {
@@ -34,19 +35,21 @@ class JsonLinesFile {
   bool isOpen() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }  // "" when the file never opened
 
-  // Writes one record as a line. False when it could not be written: an error line, and the file
-  // is not used again (the caller keeps this and later records in memory).
-  bool append(const nlohmann::json& record);
+  // Writes one record, the JSON text of one value without line breaks, as a line. False when it
+  // could not be written: an error line, and the file is not used again (the caller keeps this
+  // and later records in memory).
+  bool append(std::string_view record);
 
-  // Hands every line of the file to `accept`, oldest first; lines that are not JSON, or that
-  // `accept` refuses (returns false), are skipped with a warning naming the line.
-  void forEachRecord(const std::function<bool(const nlohmann::json&)>& accept) const;
+  // Hands every non-empty line of the file to `accept`, oldest first; lines that `accept`
+  // refuses (returns false: not JSON, or not one of its records) are skipped with a warning
+  // naming the line.
+  void forEachRecord(const std::function<bool(const std::string& line)>& accept) const;
 
-  // Replaces the whole file by `records`: written to a file beside it, synced, then renamed over
-  // it, so a crash leaves either the old file or the new one, never a torn mix. Later appends go
-  // to the new file (also after a failed write had stopped them). False (an error line, the old
-  // file untouched) when it cannot be done or there never was a file.
-  bool rewrite(const std::vector<nlohmann::json>& records);
+  // Replaces the whole file by `records` (JSON texts, one a line): written to a file beside it,
+  // synced, then renamed over it, so a crash leaves either the old file or the new one, never a
+  // torn mix. Later appends go to the new file (also after a failed write had stopped them). False
+  // (an error line, the old file untouched) when it cannot be done or there never was a file.
+  bool rewrite(const std::vector<std::string>& records);
 
  private:
   struct FileCloser {

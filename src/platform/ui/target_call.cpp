@@ -7,31 +7,30 @@
 
 namespace rh {
 
-void FieldCodec<CallArgument>::load(CallArgument& v, const Json& j, LoadContext&) {
-  if (j.is_null()) {
+void FieldCodec<CallArgument>::load(CallArgument& v, FieldValue j, LoadContext&) {
+  if (j.isNull()) {
     v.value = std::monostate{};
-  } else if (j.is_boolean()) {
-    v.value = j.get<bool>() ? 1 : 0;
-  } else if (j.is_number_integer()) {
+  } else if (j.isBool()) {
+    v.value = j.asBool() ? 1 : 0;
+  } else if (j.isInteger()) {
     constexpr long long kMin = std::numeric_limits<int>::min();
     constexpr long long kMax = std::numeric_limits<int>::max();
-    const bool tooBig = j.is_number_unsigned() &&
-                        j.get<unsigned long long>() > static_cast<unsigned long long>(kMax);
-    const long long x = tooBig ? 0 : j.get<long long>();
+    const bool tooBig = j.isUnsigned() && j.asUnsigned() > static_cast<unsigned long long>(kMax);
+    const long long x = tooBig ? 0 : j.asInteger();
     if (tooBig || x < kMin || x > kMax) {
-      throw FieldError("integer argument " + j.dump() + " out of range");
+      throw FieldError("integer argument " + j.text() + " out of range");
     }
     v.value = static_cast<int>(x);
-  } else if (j.is_number()) {
-    v.value = j.get<float>();
-  } else if (j.is_string()) {
-    v.value = j.get<std::string>();
+  } else if (j.isNumber()) {
+    v.value = static_cast<float>(j.asNumber());
+  } else if (j.isString()) {
+    v.value = j.asString();
   } else {
-    throw FieldError("expected a number, string or null argument, found " + jsonTypeName(j));
+    throw FieldError("expected a number, string or null argument, found " + j.typeName());
   }
 }
 
-Json FieldCodec<CallArgument>::save(const CallArgument& v) {
+FieldData FieldCodec<CallArgument>::save(const CallArgument& v) {
   if (const auto* f = std::get_if<float>(&v.value)) return *f;
   if (const auto* i = std::get_if<int>(&v.value)) return *i;
   if (const auto* s = std::get_if<std::string>(&v.value)) return *s;

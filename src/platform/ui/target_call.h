@@ -24,8 +24,8 @@ struct CallArgument {
 
 template <>
 struct FieldCodec<CallArgument> {
-  static void load(CallArgument& v, const Json& j, LoadContext&);
-  static Json save(const CallArgument& v);
+  static void load(CallArgument& v, FieldValue j, LoadContext&);
+  static FieldData save(const CallArgument& v);
   static void copy(CallArgument& d, const CallArgument& s, const CloneContext&) { d = s; }
 };
 

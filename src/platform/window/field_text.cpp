@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fields_json.h"
 
 namespace rh {
 namespace {
@@ -14,18 +15,18 @@ class LiveSceneContext : public LoadContext {
  public:
   explicit LiveSceneContext(Engine& engine) : engine_(engine) {}
 
-  SceneObject* resolveObject(const Json& ref) override {
-    if (ref.is_null()) return nullptr;
-    if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_string()) {
+  SceneObject* resolveObject(FieldValue ref) override {
+    if (ref.isNull()) return nullptr;
+    if (!ref.isObject() || !ref.contains("ref") || !ref["ref"].isString()) {
       throw FieldError("expected a reference {\"ref\": \"<name or path>\"}");
     }
-    const std::string name = ref["ref"].get<std::string>();
+    const std::string name = ref["ref"].asString();
     SceneObject* o = engine_.find(name);
     if (!o) o = engine_.findIncludingInactive(name);
     if (!o) throw FieldError("no object named \"" + name + "\"");
     return o;
   }
-  Component* resolveComponent(const Json&) override {
+  Component* resolveComponent(FieldValue) override {
     throw FieldError("component ids exist only in scene files; name the object instead");
   }
   SceneObject* resolveTemplate(const std::string& path) override {
@@ -56,7 +57,7 @@ void tidyFloats(Json& j) {
 }  // namespace
 
 std::string fieldText(const Component& component, const FieldInfo& field) {
-  Json value = field.save(static_cast<const void*>(&component));
+  Json value = jsonOf(field.save(static_cast<const void*>(&component)));
   tidyFloats(value);
   return value.dump();
 }
@@ -70,13 +71,13 @@ bool setFieldFromText(Component& component, const FieldInfo& field, std::string_
   }
   LiveSceneContext context(component.engine());
   // Loading may fail half way through a compound value; put the old value back then.
-  const Json before = field.save(static_cast<const void*>(&component));
+  const FieldData before = field.save(static_cast<const void*>(&component));
   try {
-    field.load(static_cast<void*>(&component), value, context);
+    field.load(static_cast<void*>(&component), fieldValueOf(value), context);
   } catch (const FieldError& e) {
     error = e.what();
     try {
-      field.load(static_cast<void*>(&component), before, context);
+      field.load(static_cast<void*>(&component), before.view(), context);
     } catch (const FieldError&) {
       // The saved value always loads back; nothing more can be done if it does not.
     }
