@@ -18,6 +18,7 @@
 #include "frontend/ui_customization.h"
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
+#include "game/player_look.h"
 #include "game/reward_dispatch.h"
 #include "level/auto_hide.h"
 #include "level/cut_scene_player.h"
@@ -164,6 +165,7 @@ void registerGameComponents() {
   EngineSetup::add(game::installLevelHooks);
   EngineSetup::add(game::installPropHitHandling);  // after the level hooks: keeps their hit handler
   EngineSetup::add(game::installPoliceCalls);
+  EngineSetup::add(game::installPlayerLook);
   game::installLevelReports();
   game::installRewardHandlers({game::dispatchReward, game::showRewardFailedNotice});
 }

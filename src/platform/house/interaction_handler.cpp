@@ -4,6 +4,7 @@
 #include "platform/engine/names.h"
 #include "platform/engine/scene_object.h"
 #include "platform/house/house.h"
+#include "platform/house/interaction_look.h"
 #include "platform/input/key_code.h"
 #include "platform/input/virtual_input.h"
 #include "platform/math/ray.h"
@@ -30,14 +31,24 @@ bool InteractionHandler::interact() {
   if (!camera) return false;
   const Transform& view = camera->transform();
   const Ray ray{view.position(), view.forward()};
+  RaycastHit hit;
+  if (!lookAt(PhysicsWorld::of(engine()), ray, hit)) return false;
+  SceneObject* target = hit.object.get();
+  if (!target) return false;
+  lastSent = target->sendMessage(kSwitchLight, {}, Receiver::NotRequired);
+  return lastSent > 0;
+}
+
+bool InteractionHandler::lookAt(PhysicsWorld& world, const Ray& ray, RaycastHit& hit) {
+  if (const InteractionLook::FirstHit& look = InteractionLook::of(engine()).firstHit) {
+    return look(world, ray, reach, layerMask, object(), hits_, hit);
+  }
   // The view starts inside the player's own body: the first thing hit that is not the player.
-  PhysicsWorld::of(engine()).raycastAll(ray, reach, hits_, layerMask);
-  for (const RaycastHit& hit : hits_) {
-    if (hit.collider && House::isPlayer(*hit.collider)) continue;
-    SceneObject* target = hit.object.get();
-    if (!target) return false;
-    lastSent = target->sendMessage(kSwitchLight, {}, Receiver::NotRequired);
-    return lastSent > 0;
+  world.raycastAll(ray, reach, hits_, layerMask);
+  for (const RaycastHit& h : hits_) {
+    if (h.collider && House::isPlayer(*h.collider)) continue;
+    hit = h;
+    return true;
   }
   return false;
 }

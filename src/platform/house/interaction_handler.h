@@ -1,7 +1,8 @@
 #pragma once
 // The house's interaction handler, on the player: when the "Use" input (E, or the touch "Use"
 // button) goes down, it looks through the centre of the main camera's view and, if a fitting is
-// within reach, sends it "SwitchLight" (light switches answer; anything else ignores it).
+// within reach, sends it "SwitchLight" (light switches answer; anything else ignores it). What
+// is in front is the engine's InteractionLook (the game's line of fire), or the house's own look.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "platform/physics/physics_types.h"
 
 namespace rh {
+
+class PhysicsWorld;
+struct Ray;
 
 class InteractionHandler : public Component {
  public:
@@ -25,6 +29,9 @@ class InteractionHandler : public Component {
   static void describe(FieldTable<InteractionHandler>& f);
 
  private:
+  // The nearest thing in view within reach that is not part of the player, into `hit`.
+  bool lookAt(PhysicsWorld& world, const Ray& ray, RaycastHit& hit);
+
   std::vector<RaycastHit> hits_;  // reused by every look
 };
 
