@@ -69,11 +69,19 @@ void AdsManager::describe(rh::FieldTable<AdsManager>& f) {
   f.field("showingAd", &AdsManager::showingAd);
 }
 
+AdsManager* AdsManager::Instance(rh::Engine& engine) {
+  AdsManager* live = instance.get();
+  if (live && &live->engine() == &engine) return live;
+  AdsManager* found = engine.findComponent<AdsManager>();
+  // Another engine's live instance stays stored for that engine's static callers.
+  if (found || !live) instance = found;
+  return found;
+}
+
 AdsManager* AdsManager::Instance() {
   if (AdsManager* live = instance.get()) return live;
   rh::Engine* engine = rh::Engine::current();
-  instance = engine ? engine->findComponent<AdsManager>() : nullptr;
-  return instance.get();
+  return engine ? Instance(*engine) : nullptr;
 }
 
 void logUnopenedAdUrl(const std::string& address) {

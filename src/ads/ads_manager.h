@@ -114,8 +114,11 @@ class AdsManager : public rh::Component {
   AdsManager();
   static void describe(rh::FieldTable<AdsManager>& f);
 
-  // The stored instance if it is live; otherwise the first AdsManager in the loaded scenes,
-  // stored (null when there is none).
+  // The stored instance if it is live and in `engine`; otherwise the first AdsManager in
+  // `engine`'s loaded scenes, stored (null when there is none). Everything that has its engine at
+  // hand asks this way, so two engines in one process each find their own.
+  static AdsManager* Instance(rh::Engine& engine);
+  // The same for the running engine, for callers without one.
   static AdsManager* Instance();
 
   void onCreated() override;

@@ -21,10 +21,11 @@ void DelayAdsDisplayer::onCreated() {
   instance = this;
   engine().keepAcrossLoads(object());
   // The ad service's delayed interstitial goes through whichever displayer is live.
-  AdsManagerHooks::of(engine()).onDelayedInterstitial = [](float seconds) {
+  // The hook is the engine's own, so the engine outlives it.
+  AdsManagerHooks::of(engine()).onDelayedInterstitial = [&own = engine()](float seconds) {
     if (DelayAdsDisplayer* displayer = instance.get()) {
       displayer->ShowDelayAd(AdType::interstitial, seconds);
-    } else if (AdsManager* ads = AdsManager::Instance()) {
+    } else if (AdsManager* ads = AdsManager::Instance(own)) {
       rh::Log::warning("DelayAdsDisplayer: none live; the interstitial is shown at once");
       ads->showInterstitialUnit();
     }
@@ -58,7 +59,7 @@ rh::Sequence DelayAdsDisplayer::countDown(AdType adType, float Delay) {
 }
 
 void DelayAdsDisplayer::showAdvert(AdType adType) {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (!ads) {
     rh::Log::warning("DelayAdsDisplayer: no ad service; the count-down shows no advert");
     return;

@@ -13,8 +13,8 @@ std::string secondsSinceStart(const rh::Engine& engine) {
   return rh::formatShortest(static_cast<float>(engine.time().gameTime));
 }
 
-AdsManager* adService(const char* operation) {
-  AdsManager* ads = AdsManager::Instance();
+AdsManager* adService(rh::Engine& engine, const char* operation) {
+  AdsManager* ads = AdsManager::Instance(engine);
   if (!ads) rh::Log::warning(std::string("SampleScript: no ad service for ") + operation);
   return ads;
 }
@@ -33,16 +33,16 @@ void SampleScript::onFirstFrame() {
 }
 
 void SampleScript::OnInterstitial() {
-  if (AdsManager* ads = adService("OnInterstitial")) ads->ShowAds(false);
+  if (AdsManager* ads = adService(engine(), "OnInterstitial")) ads->ShowAds(false);
 }
 
 void SampleScript::OnRewarded() {
-  if (AdsManager* ads = adService("OnRewarded")) ads->ShowRewardedAd("", 0);
+  if (AdsManager* ads = adService(engine(), "OnRewarded")) ads->ShowRewardedAd("", 0);
 }
 
 void SampleScript::OnSceneSwitch(const std::string& SceneName) {
   rh::Log::info("Time switching Scene : " + secondsSinceStart(engine()));
-  if (AdsManager* ads = adService("OnSceneSwitch")) ads->ShowAds(false);
+  if (AdsManager* ads = adService(engine(), "OnSceneSwitch")) ads->ShowAds(false);
   engine().loadScene(SceneName);  // an unknown name is reported by the engine
 }
 

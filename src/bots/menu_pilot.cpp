@@ -90,7 +90,7 @@ void MenuPilot::feedInput(rh::Engine& engine, rh::VirtualInput&) {
 // ---- Boot ----
 
 void MenuPilot::boot() {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine_);
   rh::SceneObject* consent = ads ? shown(ads->adsConsentPopup) : nullptr;
   if (!consent) {
     step("waiting for the ad service to move on");

@@ -11,7 +11,7 @@ AgeQuestion::AgeQuestion() {
 }
 
 void AgeQuestion::Confirm() {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (!ads) {
     rh::Log::warning("AgeQuestion: no ad service to take the age");
     return;

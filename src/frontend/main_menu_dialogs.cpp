@@ -53,7 +53,7 @@ void MainUIController::FreeCashYes() {
 
 void MainUIController::OnWatchVideo() {
   playTap();
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (ads && ads->IsRewardedAd()) {
     ads->ShowRewardedAd(kCashReward, kFreeCashAmount);
   } else {
@@ -166,7 +166,7 @@ void MainUIController::OnUnlockSilverSkin() {
 }
 
 void MainUIController::OnSilverSkinAdsYes() {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (ads && ads->IsRewardedAd()) {
     ads->ShowRewardedAd(kSilverReward, 0);
   } else {

@@ -102,7 +102,7 @@ void MainUIController::describe(rh::FieldTable<MainUIController>& f) {
 
 void MainUIController::onCreated() {
   Instance = this;
-  if (AdsManager* ads = AdsManager::Instance()) ads->LogEvent("Main_Menu");
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->LogEvent("Main_Menu");
   if (rh::AudioSource* s = source.get()) s->clip = tapSound;
   engine().setTimeScale(1.0f);
   PrefsManager::firstRunSetUp();  // once per installation: guarded by the saved marker
@@ -151,7 +151,7 @@ void MainUIController::OnClickPlay() {
   setShown(guns3D, true);
   showMessage(kGunSelectionMessage);
   setShown(FireParticles, true);
-  if (AdsManager* ads = AdsManager::Instance()) ads->HideBanner();
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->HideBanner();
 }
 
 void MainUIController::OnClickGunSelectionPlay() {
@@ -166,7 +166,7 @@ void MainUIController::OnClickGunSelectionPlay() {
   setShown(levelsSelection, true);
   showMessage(kLevelSelectionMessage);
   setShown(FireParticles, false);
-  if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerAd();
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->RequestBannerAd();
 }
 
 void MainUIController::OnClickGunSelectionBack() {
@@ -193,7 +193,7 @@ void MainUIController::loadingOn() {
 void MainUIController::OnClickPlayRazehold() {
   setShown(LoadingRazehold, true);
   // This road shows the interstitial whatever "IsFirstTime" reads.
-  if (AdsManager* ads = AdsManager::Instance()) ads->ShowAds(false);
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->ShowAds(false);
 }
 
 void MainUIController::OnClickTraining() {

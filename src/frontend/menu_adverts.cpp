@@ -7,7 +7,7 @@
 namespace game {
 
 bool showFrontEndInterstitial(rh::Engine& engine) {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine);
   if (!ads || engine.store().getInt(kIsFirstTimeKey, 0) != 0) return false;
   ads->ShowAds(false);
   return true;

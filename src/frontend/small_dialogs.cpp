@@ -15,7 +15,7 @@ PrivacyPolicy::PrivacyPolicy() {
 }
 
 void PrivacyPolicy::btnYes() {
-  if (AdsManager::Instance()) object().setActive(false);
+  if (AdsManager::Instance(engine())) object().setActive(false);
 }
 
 void PrivacyPolicy::btnNo() {
@@ -28,7 +28,7 @@ _MoreGames::_MoreGames() {
 }
 
 void _MoreGames::btnYes() {
-  AdsManager::Instance();  // no address belongs to this button
+  AdsManager::Instance(engine());  // no address belongs to this button
 }
 
 void _MoreGames::btnNo() {
@@ -41,7 +41,7 @@ facebook::facebook() {
 }
 
 void facebook::btnYes() {
-  AdsManager::Instance();  // no address belongs to this button
+  AdsManager::Instance(engine());  // no address belongs to this button
 }
 
 void facebook::btnNo() {

@@ -6,9 +6,10 @@
 
 #include "frontend/weapon_selection.h"
 #include "frontend/weapon_status.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
-#include "state/game_store.h"
+#include "platform/store/key_value_store.h"
 #include "state/prefs_manager.h"
 
 namespace game {
@@ -32,7 +33,7 @@ void WeaponSelection::OnClickYes(bool isPrimary) {
   if (weapon) {
     // The weapon on show is the stored selection (an entry stores its gun as it is shown), so
     // its own number and price are the ones bought. Paid and unlocked in one commit.
-    const rh::StoreTransaction transaction(gameStore());
+    const rh::StoreTransaction transaction(engine().store());
     PrefsManager::setTotalCash(-weapon->gunPrice);
     if (isPrimary) {
       PrefsManager::setGunStatus(weapon->gunID, PrefsManager::unLocked);
@@ -65,7 +66,7 @@ void WeaponSelection::OnClickBuyGrenade() {
     openDialog(notEnoughCash);
     return;
   }
-  const rh::StoreTransaction transaction(gameStore());
+  const rh::StoreTransaction transaction(engine().store());
   PrefsManager::setTotalCash(-grenadePrice);
   PrefsManager::setGrenadesAmount(1);
 }

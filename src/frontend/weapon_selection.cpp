@@ -90,7 +90,7 @@ void WeaponSelection::onCreated() {
 }
 
 void WeaponSelection::onEnabled() {
-  if (AdsManager* ads = AdsManager::Instance()) ads->HideBanner();
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->HideBanner();
 }
 
 void WeaponSelection::onFirstFrame() {

@@ -262,7 +262,7 @@ void LevelsController::onFirstFrame() {
     if (UIController* h = hud("hide the HUD for the opening cut-scene")) h->GUIOff();
     if (fadeImage) fadeImage->setActive(true);
     startSequence(startCutscenefn());
-    if (AdsManager* ads = AdsManager::Instance()) ads->HideBanner();
+    if (AdsManager* ads = AdsManager::Instance(engine())) ads->HideBanner();
     return;
   }
   if (Level* level = currentLevel.get()) {

@@ -226,7 +226,7 @@ rh::Sequence OpenworldLevel::ChangeGun() {
 // ---- Advert ----
 
 void OpenworldLevel::ShowRewaredAd(const std::string& type) {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (ads && ads->IsRewardedAd()) {
     ads->ShowRewardedAd(type, kAdvertReward);
     return;

@@ -33,7 +33,7 @@ rh::PlayerCharacter* UIController::playerCharacter() const {
 }
 
 void UIController::onPlayerBelowThree(rh::PlayerCharacter& hitPlayer) {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (ads && ads->IsRewardedAd() && !ContinueTimerBool && !IsContinued) {
     ContinueTimer();
     OffPoliceModel();
@@ -69,7 +69,7 @@ rh::Sequence UIController::continueCountdown() {
 }
 
 void UIController::OnContinue() {
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (!ads || !ads->IsRewardedAd()) {
     // The countdown keeps running.
     if (GenericPopup* popup = GenericPopup::instance.get()) {

@@ -38,7 +38,7 @@ void UIController::showGunOnPanel(int i) {
 }
 
 void UIController::OnWatchAdToUnlockWeapon() {
-  if (AdsManager* ads = AdsManager::Instance()) {
+  if (AdsManager* ads = AdsManager::Instance(engine())) {
     ads->ShowRewardedAd("UnlockNextWeapon", kUnlockAdvertReward);
   }
 }

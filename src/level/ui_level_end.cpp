@@ -11,8 +11,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_source.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/text.h"
-#include "state/game_store.h"
 #include "state/prefs_manager.h"
 #include "ui/rate_us_popup.h"
 
@@ -62,7 +62,7 @@ void UIController::closeContinueOffer() {
 }
 
 void UIController::logLevelFailed() {
-  if (AdsManager* ads = AdsManager::Instance()) {
+  if (AdsManager* ads = AdsManager::Instance(engine())) {
     ads->LogEvent(levelFailedEvent(PrefsManager::getCurrentLevel()));
   }
 }
@@ -88,7 +88,7 @@ void UIController::LevelComplete() {
   }
 
   if (levelCompleteDialog) levelCompleteDialog->setActive(true);
-  if (AdsManager* ads = AdsManager::Instance()) {
+  if (AdsManager* ads = AdsManager::Instance(engine())) {
     // The completed level counted from 1: finishing the first level (index 0) logs
     // Level_Complete_01, and the last level logs its own number each time it is completed.
     const int completed =
@@ -102,7 +102,7 @@ void UIController::LevelComplete() {
 
 void UIController::payAndSaveLevel(LevelsController& controller) {
   // Pay, record and move on in one commit: a kill in between must not pay the level twice.
-  const rh::StoreTransaction transaction(gameStore());
+  const rh::StoreTransaction transaction(engine().store());
   const Level& level = *controller.currentLevel;
   levelReward = controller.levelsReward * controller.levelsStar;
   headShotReward = level.rewardFor1HeadShot * controller.levelsHeadshot;

@@ -66,7 +66,7 @@ void UIController::OnCLickReplay() {
 void UIController::OnCLickNextLevel() {
   playClick();
   engine().setTimeScale(1.0f);
-  if (AdsManager* ads = AdsManager::Instance(); ads && mayShowInterstitial(engine())) {
+  if (AdsManager* ads = AdsManager::Instance(engine()); ads && mayShowInterstitial(engine())) {
     ads->ShowAds(false);
   }
   show(loading, true);
@@ -79,7 +79,7 @@ void UIController::OnCLickHome() {
   show(pauseDialog, false);
   show(loading, true);
   loadReplacing(engine(), loading, kMenuScene);
-  if (AdsManager* ads = AdsManager::Instance(); ads && mayShowInterstitial(engine())) {
+  if (AdsManager* ads = AdsManager::Instance(engine()); ads && mayShowInterstitial(engine())) {
     ads->ShowAds(false);
   }
 }
@@ -90,7 +90,7 @@ void UIController::OnDoubleReward() {
     show(DoubleRewardButton, false);
     return;
   }
-  AdsManager* ads = AdsManager::Instance();
+  AdsManager* ads = AdsManager::Instance(engine());
   if (ads && ads->IsRewardedAd()) {
     ads->ShowRewardedAd("Double", 0);
     return;
@@ -103,11 +103,11 @@ void UIController::OnDoubleReward() {
 }
 
 void UIController::OnRewardSprint() {
-  if (AdsManager::Instance()) show(SprintRewardButton, false);
+  if (AdsManager::Instance(engine())) show(SprintRewardButton, false);
 }
 
 void UIController::OnShowAds() {
-  if (AdsManager* ads = AdsManager::Instance()) ads->ShowAds(false);
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->ShowAds(false);
 }
 
 void UIController::OnCLickWatchVideo() {}

@@ -11,7 +11,7 @@ void ControlsOn::onFirstFrame() {
     rh::Log::warning("ControlsOn: no in-level HUD (UIController) to show");
   }
   // A scene started without the boot scene has no ad service; it simply shows no banner.
-  if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerAd();
+  if (AdsManager* ads = AdsManager::Instance(engine())) ads->RequestBannerAd();
 }
 
 }  // namespace game
