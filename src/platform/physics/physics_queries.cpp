@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/exact_ray_test.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/query_filter.h"
 
@@ -120,6 +121,15 @@ class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
+void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to,
+                           btCollisionWorld::RayResultCallback& result) {
+  if (exactRayTests_) {
+    rayTestWithExactShapes(*broadphase_, from, to, result);
+  } else {
+    world_->rayTest(from, to, result);
+  }
+}
+
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask,
                            TriggerMode triggers) {
   hit = {};
@@ -127,7 +137,7 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
   if (!raySpan(ray, maxDistance, span)) return false;
   flushRebuilds();
   ClosestRayCallback cb({layerMask, triggers == TriggerMode::Collide, nullptr});
-  world_->rayTest(span.from, span.to, cb);
+  rayTest(span.from, span.to, cb);
   if (!cb.collider) return false;
   const btScalar f = cb.m_closestHitFraction;
   fillHit(hit, *cb.collider, span.from.lerp(span.to, f), cb.normal, f * span.length);
@@ -141,7 +151,7 @@ int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<Rayc
   if (!raySpan(ray, maxDistance, span)) return 0;
   flushRebuilds();
   AllRayCallback cb({layerMask, triggers == TriggerMode::Collide, nullptr}, hits);
-  world_->rayTest(span.from, span.to, cb);
+  rayTest(span.from, span.to, cb);
   for (RaycastHit& h : hits) {
     const float fraction = h.distance;
     h.point = toGlm(span.from.lerp(span.to, fraction));

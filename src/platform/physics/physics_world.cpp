@@ -5,6 +5,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/query_broadphase.h"
 #include "platform/physics/rigidbody.h"
 
 namespace rh {
@@ -40,10 +41,11 @@ PhysicsWorld::PhysicsWorld()
     : EngineSystem(SystemOrder::Physics),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<QueryBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
+  broadphase_->setWorld(world_.get());
   world_->setGravity(btVector3(0, btScalar(-9.81), 0));
   // Statics sleep and get their bounds updated when they move, so only moving objects cost
   // bounds work in a step.
@@ -81,6 +83,7 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
     return;
   }
   world_->setGravity(toBt(gravity));
+  changedSinceStep_ = true;
   // Bullet only updates awake bodies; sleeping ones would wake up with the old gravity.
   for (DynamicRecord& d : dynamics_) {
     if (d.owner->useGravity()) {
@@ -163,11 +166,16 @@ void PhysicsWorld::addRecord(btCollisionObject* object, Transform& transform, Co
   ownerIndex = static_cast<int32_t>(records_.size());
   records_.push_back({object, &transform, &owner, &ownerIndex, kind});
   watched_.push_back(&transform);
+  if (kind == BodyKind::Character || kind == BodyKind::MovingTrigger) ++movingStandalones_;
+  changedSinceStep_ = true;
 }
 
 void PhysicsWorld::removeRecord(int32_t& ownerIndex) {
   const int32_t i = ownerIndex;
   if (i < 0 || i >= static_cast<int32_t>(records_.size())) return;
+  const BodyKind kind = records_[i].kind;
+  if (kind == BodyKind::Character || kind == BodyKind::MovingTrigger) --movingStandalones_;
+  changedSinceStep_ = true;
   if (i != static_cast<int32_t>(records_.size()) - 1) {
     records_[i] = records_.back();
     watched_[i] = watched_.back();
@@ -179,6 +187,7 @@ void PhysicsWorld::removeRecord(int32_t& ownerIndex) {
 }
 
 void PhysicsWorld::addToSimulation(btCollisionObject* object, BodyKind kind) {
+  changedSinceStep_ = true;
   const Filter f = filterFor(kind);
   if (btRigidBody* body = btRigidBody::upcast(object)) {
     world_->addRigidBody(body, f.group, f.mask);
@@ -188,6 +197,7 @@ void PhysicsWorld::addToSimulation(btCollisionObject* object, BodyKind kind) {
 }
 
 void PhysicsWorld::removeFromSimulation(btCollisionObject* object) {
+  changedSinceStep_ = true;
   if (btRigidBody* body = btRigidBody::upcast(object)) {
     world_->removeRigidBody(body);
   } else {
@@ -266,6 +276,7 @@ void PhysicsWorld::syncTransforms() {
     if (watched[i]->changedSinceSync()) moved_.push_back(i);
   }
   if (moved_.empty()) return;
+  changedSinceStep_ = true;
   for (int32_t i : moved_) {
     const BodyRecord& r = records_[i];
     if (r.kind == BodyKind::Kinematic || r.kind == BodyKind::Dynamic) {
@@ -281,12 +292,28 @@ void PhysicsWorld::syncTransforms() {
 
 void PhysicsWorld::onPhysicsStep(Engine&, double step) {
   syncTransforms();
+  ++stepCount_;
+  if (restingStep()) return;
   captureVelocities();
   world_->stepSimulation(static_cast<btScalar>(step), 0);
-  ++stepCount_;
+  ++simulatedStepCount_;
+  changedSinceStep_ = false;
   writeBackPoses();
   collectPairs();
   dispatchEvents();
+}
+
+bool PhysicsWorld::restingStep() const {
+  if (changedSinceStep_ || movingStandalones_ > 0) return false;
+  // Every body asleep, and each one's pose already written back after it fell asleep.
+  for (const DynamicRecord& d : dynamics_) {
+    if (d.wasActive) return false;
+  }
+  const btAlignedObjectArray<btRigidBody*>& bodies = world_->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    if (bodies[i]->isActive()) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::captureVelocities() {

@@ -36,6 +36,7 @@ class Engine;
 class Transform;
 class Collider;
 class Rigidbody;
+class QueryBroadphase;
 
 // What kind of collision object Bullet holds for a collider or a rigidbody.
 enum class BodyKind : uint8_t {
@@ -72,10 +73,18 @@ class PhysicsWorld final : public EngineSystem {
   bool sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
                   uint32_t layerMask = kAllLayers, TriggerMode triggers = TriggerMode::Ignore);
 
+  // Ray casts test boxes, spheres and capsules exactly and leave other shapes to Bullet. Off,
+  // every shape goes through Bullet's iterative test (for comparisons and checks).
+  void setExactRayTests(bool on) { exactRayTests_ = on; }
+  bool exactRayTests() const { return exactRayTests_; }
+
   // Moves every collider and body whose object moved since the last sync. Runs before each step.
   void syncTransforms();
 
   uint64_t stepCount() const { return stepCount_; }
+  // Steps in which Bullet actually ran: a step with every body asleep and nothing moved, added
+  // or removed since the last one changes nothing, so it is skipped.
+  uint64_t simulatedStepCount() const { return simulatedStepCount_; }
   // Collision objects in the simulation, and colliders in the world (for checks and tools).
   int simulatedObjectCount() const;
   size_t colliderCount() const { return colliderCount_; }
@@ -153,6 +162,11 @@ class PhysicsWorld final : public EngineSystem {
   void queueRebuild(Rigidbody& body);
   void cancelRebuild(Rigidbody& body);
 
+  void rayTest(const btVector3& from, const btVector3& to,
+               btCollisionWorld::RayResultCallback& result);
+  // True when stepping Bullet now would change nothing (see simulatedStepCount()).
+  bool restingStep() const;
+
   glm::vec3 velocityAt(const btCollisionObject* object, const btVector3& point) const;
   static int32_t slotOf(const btCollisionObject* object, int childIndex);
 
@@ -166,7 +180,7 @@ class PhysicsWorld final : public EngineSystem {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<QueryBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
@@ -182,6 +196,12 @@ class PhysicsWorld final : public EngineSystem {
   PairTracker pairs_;
   std::vector<PairEvent> events_;
   uint64_t stepCount_ = 0;
+  uint64_t simulatedStepCount_ = 0;
+  bool exactRayTests_ = true;
+  // Something in the simulation changed since Bullet last stepped (a move, an object added or
+  // removed, new gravity or body settings).
+  bool changedSinceStep_ = true;
+  int movingStandalones_ = 0;  // characters and triggers riding on bodies: never at rest
 };
 
 }  // namespace rh

@@ -216,6 +216,7 @@ void Rigidbody::applySettings() {
   if (!body_) return;
   body_->setDamping(dampingFor(drag_), dampingFor(angularDrag_));
   body_->setAngularFactor(freezeRotation_ ? 0 : 1);
+  body_->setSleepingThresholds(sleepLinear_, sleepAngular_);
   if (useGravity_) {
     body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     if (world_) body_->setGravity(world_->bullet().getGravity());
@@ -320,6 +321,17 @@ void Rigidbody::setFreezeRotation(bool freeze) {
   if (!body_) return;
   applySettings();
   if (freeze) body_->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void Rigidbody::setSleepThresholds(float linear, float angular) {
+  if (!validAmount(linear) || !validAmount(angular)) {
+    Log::error("Rigidbody on \"" + object().name() +
+               "\": sleep thresholds must be finite numbers >= 0; ignored");
+    return;
+  }
+  sleepLinear_ = linear;
+  sleepAngular_ = angular;
+  applySettings();
 }
 
 // ---------------------------------------------------------------------------------------------

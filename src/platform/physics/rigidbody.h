@@ -47,6 +47,11 @@ class Rigidbody final : public Component {
   void setAngularDrag(float drag);
   bool freezeRotation() const { return freezeRotation_; }
   void setFreezeRotation(bool freeze);
+  // The body may fall asleep once its speed stays under `linear` m/s and its turn rate under
+  // `angular` radians/s for a while; a sleeping body costs nothing until something wakes it.
+  float sleepLinearThreshold() const { return sleepLinear_; }
+  float sleepAngularThreshold() const { return sleepAngular_; }
+  void setSleepThresholds(float linear, float angular);  // each >= 0
 
   // World-space velocity (m/s) and angular velocity (radians/s). Set before the body is in the
   // world, they are its starting values.
@@ -103,6 +108,8 @@ class Rigidbody final : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   bool freezeRotation_ = false;
+  float sleepLinear_ = 0.8f;
+  float sleepAngular_ = 1.0f;
 
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<btRigidBody> body_;

@@ -94,6 +94,11 @@ void GameView::handleEvent(const SDL_Event& e) {
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreen();
+      // The system may have lost what the window showed.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        invalidate();
+      }
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setAppPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) setAppPaused(false);
       break;
@@ -181,6 +186,23 @@ void GameView::submit() {
   if (!worldHidden_) scene_.submit();
   ui_.submit(s);
   advertCard_.submit(fonts_, s);
+}
+
+bool GameView::drawIfChanged() {
+  const uint64_t uploadsBefore = textures_.uploads();
+  prepare();
+  uint64_t sceneDigest = 0;
+  std::optional<Picture> picture;
+  // The advert card animates on its own (countdown, close button): always drawn while up.
+  if (!inspector_.isOpen() && !advertCard_.showing() && textures_.uploads() == uploadsBefore &&
+      scene_.clearsOnly(sceneDigest)) {
+    picture = Picture{ui_.fingerprint() ^ (sceneDigest * 0x9e3779b97f4a7c15ull), size(),
+                      textures_.uploads()};
+  }
+  if (picture && lastPicture_ && *picture == *lastPicture_) return false;
+  submit();
+  lastPicture_ = picture;
+  return true;
 }
 
 void GameView::drawInspector() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ class GameView {
   }
   void prepare();
   void submit();
+  // As draw(), but leaves the back buffer alone and returns false when the frame would show
+  // exactly the picture last drawn by this call (only the UI over cleared cameras, every UI
+  // vertex the same, no texture uploaded, same size, inspector shut, no advert card up). An idle
+  // menu then costs no drawing and no present; anything 3D on screen always draws.
+  bool drawIfChanged();
+  // The next drawIfChanged() draws whatever happens (the window was uncovered, say).
+  void invalidate() { lastPicture_.reset(); }
   // The inspector over it, when open (after any screenshot, so pictures show only the game).
   void drawInspector();
   // Waits for the drawing to finish (honest frame timing on an asynchronous driver).
@@ -77,6 +85,14 @@ class GameView {
 
   GlWindow& window_;
   Engine& engine_;
+  // What the last drawIfChanged() picture was made of; unset when it cannot be compared.
+  struct Picture {
+    uint64_t digest = 0;
+    glm::ivec2 size{0};
+    uint64_t uploads = 0;
+    bool operator==(const Picture&) const = default;
+  };
+  std::optional<Picture> lastPicture_;
   GpuTextureCache textures_;
   FontAtlas fonts_;
   SceneRenderer scene_;

@@ -142,6 +142,13 @@ void GlWindow::setFullscreen(bool on) {
   }
 }
 
+int GlWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void GlWindow::swap() {
   SDL_GL_SwapWindow(window_);
   // A swap on the offscreen driver's pixel buffer waits for nothing: with no display to pace

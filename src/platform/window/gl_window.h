@@ -53,6 +53,11 @@ class GlWindow {
   glm::ivec2 drawableSize() const;
   glm::ivec2 windowSize() const;
 
+  // The driver accepted vsync (which does not prove it has an effect).
+  bool vsync() const { return vsync_; }
+  // The display's refresh rate in Hz, 0 when the driver does not say.
+  int refreshRate() const;
+
   bool fullscreen() const;
   void setFullscreen(bool on);
   void swap();

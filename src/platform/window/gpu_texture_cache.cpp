@@ -62,6 +62,7 @@ GLuint GpuTextureCache::get(const std::shared_ptr<Texture>& texture) {
   e.broken = false;
   if (!e.id) e.id = makeTexture();
   uploadPixels(e.id, texture->width, texture->height, texture->rgba.data());
+  ++uploads_;
   return e.id;
 }
 

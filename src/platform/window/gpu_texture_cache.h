@@ -22,11 +22,14 @@ class GpuTextureCache {
   // The GL texture for `texture`; a white texel for null and for textures whose pixels do not
   // fit their size (reported once).
   GLuint get(const std::shared_ptr<Texture>& texture);
+  // Pixel uploads so far: a frame that uploaded something may look different.
+  uint64_t uploads() const { return uploads_; }
   GLuint white() const { return white_; }
   void dropUnused();
   size_t size() const { return textures_.size(); }
 
  private:
+  uint64_t uploads_ = 0;
   struct Entry {
     GLuint id = 0;
     uint32_t revision = 0;

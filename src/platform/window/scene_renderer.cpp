@@ -13,6 +13,7 @@
 #include "platform/media/particle_system.h"
 #include "platform/media/quality_settings.h"
 #include "platform/media/terrain.h"
+#include "platform/window/frame_digest.h"
 #include "platform/window/frustum.h"
 
 namespace rh {
@@ -347,6 +348,21 @@ void SceneRenderer::prepare(Engine& engine, glm::ivec2 size) {
     meshes_.dropUnused();
     textures_.dropUnused();
   }
+}
+
+bool SceneRenderer::clearsOnly(uint64_t& result) const {
+  result = digest(nullptr, 0);
+  for (const CameraPass& pass : passes_) {
+    // A gradient sky follows the camera's view, so it counts as something 3D.
+    if (pass.opaqueEnd != pass.opaqueBegin || pass.transparentEnd != pass.transparentBegin ||
+        !pass.particles.empty() || pass.sky) {
+      return false;
+    }
+    const int mode = static_cast<int>(pass.clearMode);
+    result = digest(&mode, sizeof(mode), result);
+    result = digest(&pass.clearColour, sizeof(pass.clearColour), result);
+  }
+  return true;
 }
 
 void SceneRenderer::pickLights(const glm::vec3& eye, CameraPass& pass) {

@@ -91,6 +91,9 @@ class SceneRenderer {
     stats_.worldHidden = true;
   }
   const SceneRenderStats& stats() const { return stats_; }
+  // True when the prepared frame only clears (no mesh or particle to draw), with a digest of
+  // how it clears; false when there is anything to draw.
+  bool clearsOnly(uint64_t& digest) const;
   // Software renderers shade every pixel of every overlapping surface at full cost; laying down
   // depth first lets them shade each pixel once. That pays only while shading a pixel costs
   // more than drawing it twice: with per-vertex lighting it does not. GPUs reject hidden pixels

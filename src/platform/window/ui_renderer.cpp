@@ -11,6 +11,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/window/frame_digest.h"
 #include "platform/window/ui_geometry.h"
 
 namespace rh {
@@ -363,6 +364,11 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
     }
     ++stats_.items;
   }
+}
+
+uint64_t UiRenderer::fingerprint() const {
+  return digest(batches_.data(), batches_.size() * sizeof(Batch),
+                digest(vertices_.data(), vertices_.size() * sizeof(Vertex)));
 }
 
 void UiRenderer::submit(glm::ivec2 size) {

@@ -58,6 +58,8 @@ class UiRenderer {
     submit(size);
   }
   const UiRenderStats& stats() const { return stats_; }
+  // A digest of the prepared UI (every vertex and draw): equal digests draw equal pictures.
+  uint64_t fingerprint() const;
   // The prepared UI has an opaque image over the whole screen: nothing under it shows.
   bool coversScreen() const { return coversScreen_; }
 

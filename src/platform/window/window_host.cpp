@@ -15,6 +15,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_capture.h"
+#include "platform/window/frame_limiter.h"
 #include "platform/window/frame_times.h"
 #include "platform/window/game_view.h"
 #include "platform/window/gl_window.h"
@@ -43,19 +44,17 @@ void installSound(Engine& engine) {
   }
 }
 
-// The player's full-screen choice (each time it is asked for) and frame-rate cap; a window
-// run only: fixed-step runs go as fast as they can.
-void applyViewSettings(Engine& engine, GlWindow& window, Uint64 frameStart, unsigned& requests) {
+// The player's full-screen choice (each time it is asked for), and the frame-rate cap the
+// limiter holds to (0: the limiter's own choice). A window run only: fixed-step runs go as fast
+// as they can.
+int applyViewSettings(Engine& engine, GlWindow& window, unsigned& requests) {
   const ViewSettings* view = engine.findService<ViewSettings>();
-  if (!view) return;
+  if (!view) return 0;
   if (view->fullscreenRequests() != requests) {
     requests = view->fullscreenRequests();
     if (view->fullscreen() != window.fullscreen()) window.setFullscreen(view->fullscreen());
   }
-  if (view->frameRateCap <= 0) return;
-  const double budget = 1.0 / static_cast<double>(view->frameRateCap);
-  const double spent = secondsSince(frameStart);
-  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  return view->frameRateCap;
 }
 
 }  // namespace
@@ -112,6 +111,9 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   }
 
   const bool fixedStep = options.headless || options.benchmark;
+  // Runs in real time hold to a frame rate and skip drawing pictures that would not change;
+  // fixed-step runs (screenshots, benchmarks, headless tests) go as fast as they can.
+  FrameLimiter limiter(window->vsync(), window->refreshRate());
   const int64_t frameLimit =
       options.frames ? *options.frames : (options.benchmark ? kDefaultBenchmarkFrames : -1);
   FrameTimes benchmark(static_cast<size_t>(std::max<int64_t>(frameLimit, 1)));
@@ -146,9 +148,13 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
       keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
       screenKeptAwake = keepAwake;
     }
-    view.draw();
-    // The game's own screenshots (its screenshot key) of the frame just drawn.
-    for (const std::string& path : ScreenCapture::of(engine).takeRequests()) {
+    // The game's own screenshots (its screenshot key) of this frame, and the screenshot the
+    // command line asked for, need this frame's picture in the back buffer, changed or not.
+    const std::vector<std::string> captures = ScreenCapture::of(engine).takeRequests();
+    const bool mustDraw =
+        fixedStep || !captures.empty() || (options.screenshot && frames == options.atFrame);
+    const bool drawn = mustDraw ? (view.draw(), true) : view.drawIfChanged();
+    for (const std::string& path : captures) {
       view.readPixels(pixels);
       const glm::ivec2 size = view.size();
       if (writePng(path, size.x, size.y, pixels, error)) {
@@ -169,13 +175,18 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
                 *options.screenshot);
       if (options.headless && !options.frames && !options.benchmark) break;
     }
-    view.drawInspector();
-    if (options.benchmark) view.finish();
-    view.present();
-    if (!fixedStep) applyViewSettings(engine, *window, start, fullscreenRequests);
+    if (drawn) {
+      view.drawInspector();
+      if (options.benchmark) view.finish();
+      view.present();
+    }
     const double took = secondsSince(start);
     view.recordFrameTime(took);
     if (options.benchmark) benchmark.add(took);
+    if (!fixedStep) {
+      limiter.setGameCap(applyViewSettings(engine, *window, fullscreenRequests));
+      limiter.endFrame(drawn);
+    }
   }
 
   if (options.screenshot && frames < options.atFrame && exitCode == 0) {
