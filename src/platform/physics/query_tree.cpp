@@ -8,6 +8,16 @@ namespace {
 constexpr int kLeafSize = 4;
 // Refitted boxes grow as objects wander; past this many refits the tree is built again.
 constexpr int kRefitsPerBuild = 64;
+// Objects this many times wider than the median one (and wider than kOversizedMetres) are kept
+// out of the tree: inside it they would widen every node on their way to the root.
+constexpr btScalar kOversizedFactor = 16;
+constexpr btScalar kOversizedMetres = 20;
+
+btScalar widthOf(const btCollisionObject* object) {
+  const btBroadphaseProxy* p = object->getBroadphaseHandle();
+  const btVector3 extent = p->m_aabbMax - p->m_aabbMin;
+  return extent[extent.maxAxis()];
+}
 
 }  // namespace
 
@@ -29,22 +39,32 @@ void QueryTree::build() {
   built_ = true;
   refitsSinceBuild_ = 0;
   nodes_.clear();
+  treeCount_ = 0;
   if (objects_.empty()) return;
+  // Oversized objects go to the end of the list, outside the tree.
+  widths_.resize(objects_.size());
+  for (size_t i = 0; i < objects_.size(); ++i) widths_[i] = widthOf(objects_[i]);
+  std::nth_element(widths_.begin(), widths_.begin() + widths_.size() / 2, widths_.end());
+  const btScalar limit = std::max(kOversizedMetres, kOversizedFactor * widths_[widths_.size() / 2]);
+  const auto oversized = std::partition(objects_.begin(), objects_.end(),
+                                        [&](btCollisionObject* o) { return widthOf(o) <= limit; });
+  treeCount_ = static_cast<int>(oversized - objects_.begin());
+  if (treeCount_ == 0) return;
   // The build sorts an index list, then puts the objects in leaf order once at the end. The
   // scratch lists keep their capacity, so later builds of a similar set do not allocate.
-  const int n = static_cast<int>(objects_.size());
-  centres_.resize(objects_.size());
-  order_.resize(objects_.size());
+  const int n = treeCount_;
+  centres_.resize(static_cast<size_t>(n));
+  order_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const btBroadphaseProxy* p = objects_[i]->getBroadphaseHandle();
     centres_[i] = (p->m_aabbMin + p->m_aabbMax) * btScalar(0.5);
     order_[i] = i;
   }
-  nodes_.reserve(2 * objects_.size() / kLeafSize + 2);
+  nodes_.reserve(2 * static_cast<size_t>(n) / kLeafSize + 2);
   buildRange(0, n);
-  sorted_.resize(objects_.size());
+  sorted_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) sorted_[i] = objects_[order_[i]];
-  objects_.swap(sorted_);
+  std::copy(sorted_.begin(), sorted_.end(), objects_.begin());
 }
 
 int QueryTree::buildRange(int begin, int end) {

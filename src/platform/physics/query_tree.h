@@ -44,10 +44,12 @@ class QueryTree {
   int buildRange(int begin, int end);
   void refit();
 
-  std::vector<btCollisionObject*> objects_;
+  std::vector<btCollisionObject*> objects_;  // tree leaves' objects, then the oversized ones
+  int treeCount_ = 0;                        // objects in the tree; the rest are oversized
   std::vector<Node> nodes_;
   std::vector<btVector3> centres_;  // scratch for the build
   std::vector<int> order_;
+  std::vector<btScalar> widths_;
   std::vector<btCollisionObject*> sorted_;
   bool built_ = false;
   bool moved_ = false;
@@ -74,11 +76,20 @@ template <class MaxT, class Visit>
 void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVector3& castMin,
                         const btVector3& castMax, MaxT&& maxT, Visit&& visit) {
   refresh();
-  if (nodes_.empty()) return;
   btVector3 inv;
   for (int i = 0; i < 3; ++i) {
     inv[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
   }
+  btScalar enter = 0;
+  // A ground plane or a level-sized box would stretch every box above it; they stand apart.
+  for (size_t i = static_cast<size_t>(treeCount_); i < objects_.size(); ++i) {
+    const btBroadphaseProxy* proxy = objects_[i]->getBroadphaseHandle();
+    if (crossesBox(from, inv, proxy->m_aabbMin - castMax, proxy->m_aabbMax - castMin, maxT(),
+                   enter)) {
+      visit(objects_[i]);
+    }
+  }
+  if (nodes_.empty()) return;
   // Nearer child first, so a closest-hit query finds its hit early and prunes the rest. The
   // build splits at the median, so the depth stays near log2(size) and 64 entries are plenty.
   struct Entry {
@@ -87,7 +98,6 @@ void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVec
   };
   Entry stack[64];
   int top = 0;
-  btScalar enter = 0;
   if (!crossesBox(from, inv, nodes_[0].min - castMax, nodes_[0].max - castMin, maxT(), enter)) {
     return;
   }

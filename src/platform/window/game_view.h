@@ -51,7 +51,8 @@ class GameView {
   // As draw(), but leaves the back buffer alone and returns false when the frame would show
   // exactly the picture last drawn by this call (only the UI over cleared cameras, every UI
   // vertex the same, no texture uploaded, same size, inspector shut, no advert card up). An idle
-  // menu then costs no drawing and no present; anything 3D on screen always draws.
+  // menu then costs no drawing and no present; anything 3D on screen always draws. Whatever
+  // else submit() comes to draw must feed the digest too, or a change in it would not be shown.
   bool drawIfChanged();
   // The next drawIfChanged() draws whatever happens (the window was uncovered, say).
   void invalidate() { lastPicture_.reset(); }
