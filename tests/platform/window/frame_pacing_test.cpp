@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/media/render_settings.h"
 #include "platform/ui/image.h"
 #include "platform/window/frame_limiter.h"
 #include "window_test_support.h"
@@ -134,8 +135,23 @@ TEST_F(PictureSkip, AnUnchangedUiIsNotDrawnAgainButAnyChangeOr3dIs) {
     engine().frame(kFrame);
     EXPECT_FALSE(view().drawIfChanged());
   }
+  // A camera that sees only a plain sky box colour clears, like the UI: skipped once drawn.
+  auto sky = material({0.2f, 0.4f, 0.8f, 1.0f}, "Skybox");
+  RenderSettings::of(engine()).skybox = sky;
+  Camera& eye = addCamera("Eye", {0, 0, -5});
+  eye.clearMode = CameraClearMode::Skybox;
+  engine().frame(kFrame);
+  EXPECT_TRUE(view().drawIfChanged());
+  engine().frame(kFrame);
+  EXPECT_FALSE(view().drawIfChanged()) << "a plain sky box colour";
+  // A gradient sky follows the camera's view: always drawn.
+  sky->setColor("topColor", {0.0f, 0.0f, 1.0f, 1.0f});
+  for (int i = 0; i < 3; ++i) {
+    engine().frame(kFrame);
+    EXPECT_TRUE(view().drawIfChanged()) << "a gradient sky";
+  }
+  RenderSettings::of(engine()).skybox = nullptr;
   // A camera that sees something: always drawn.
-  addCamera("Eye", {0, 0, -5});
   addBox("Cube", {0, 0, 0}, glm::vec3(1), unlit({1, 1, 1}));
   for (int i = 0; i < 3; ++i) {
     engine().frame(kFrame);
