@@ -40,6 +40,7 @@ void QueryTree::build() {
   refitsSinceBuild_ = 0;
   nodes_.clear();
   treeCount_ = 0;
+  boxes_.clear();
   if (objects_.empty()) return;
   // Oversized objects go to the end of the list, outside the tree.
   widths_.resize(objects_.size());
@@ -49,7 +50,10 @@ void QueryTree::build() {
   const auto oversized = std::partition(objects_.begin(), objects_.end(),
                                         [&](btCollisionObject* o) { return widthOf(o) <= limit; });
   treeCount_ = static_cast<int>(oversized - objects_.begin());
-  if (treeCount_ == 0) return;
+  if (treeCount_ == 0) {
+    copyBoxes();
+    return;
+  }
   // The build sorts an index list, then puts the objects in leaf order once at the end. The
   // scratch lists keep their capacity, so later builds of a similar set do not allocate.
   const int n = treeCount_;
@@ -65,6 +69,15 @@ void QueryTree::build() {
   sorted_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) sorted_[i] = objects_[order_[i]];
   std::copy(sorted_.begin(), sorted_.end(), objects_.begin());
+  copyBoxes();
+}
+
+void QueryTree::copyBoxes() {
+  boxes_.resize(objects_.size());
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const btBroadphaseProxy* p = objects_[i]->getBroadphaseHandle();
+    boxes_[i] = {p->m_aabbMin, p->m_aabbMax};
+  }
 }
 
 int QueryTree::buildRange(int begin, int end) {
@@ -101,6 +114,7 @@ int QueryTree::buildRange(int begin, int end) {
 
 void QueryTree::refit() {
   ++refitsSinceBuild_;
+  copyBoxes();
   // Children come after their parent, so one backwards pass sees every child first.
   for (int n = static_cast<int>(nodes_.size()) - 1; n >= 0; --n) {
     Node& node = nodes_[n];
@@ -108,9 +122,8 @@ void QueryTree::refit() {
       node.min.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
       node.max = -node.min;
       for (int i = node.first; i < node.first + node.count; ++i) {
-        const btBroadphaseProxy* p = objects_[i]->getBroadphaseHandle();
-        node.min.setMin(p->m_aabbMin);
-        node.max.setMax(p->m_aabbMax);
+        node.min.setMin(boxes_[i].min);
+        node.max.setMax(boxes_[i].max);
       }
     } else {
       const Node& left = nodes_[n + 1];

@@ -38,13 +38,21 @@ class QueryTree {
     int first = 0;  // leaves: first object; inner nodes: the right child (left is next)
     int count = 0;  // objects in a leaf; 0 for an inner node
   };
+  // An object's bounds as of the last build or refit, kept beside the tree so a walk reads
+  // one packed list instead of every candidate's broadphase proxy.
+  struct Box {
+    btVector3 min;
+    btVector3 max;
+  };
 
   void refresh();
   void build();
   int buildRange(int begin, int end);
   void refit();
+  void copyBoxes();
 
   std::vector<btCollisionObject*> objects_;  // tree leaves' objects, then the oversized ones
+  std::vector<Box> boxes_;                   // objects_[i]'s bounds
   int treeCount_ = 0;                        // objects in the tree; the rest are oversized
   std::vector<Node> nodes_;
   std::vector<btVector3> centres_;  // scratch for the build
@@ -83,9 +91,7 @@ void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVec
   btScalar enter = 0;
   // A ground plane or a level-sized box would stretch every box above it; they stand apart.
   for (size_t i = static_cast<size_t>(treeCount_); i < objects_.size(); ++i) {
-    const btBroadphaseProxy* proxy = objects_[i]->getBroadphaseHandle();
-    if (crossesBox(from, inv, proxy->m_aabbMin - castMax, proxy->m_aabbMax - castMin, maxT(),
-                   enter)) {
+    if (crossesBox(from, inv, boxes_[i].min - castMax, boxes_[i].max - castMin, maxT(), enter)) {
       visit(objects_[i]);
     }
   }
@@ -108,8 +114,7 @@ void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVec
     const Node& node = nodes_[entry.node];
     if (node.count > 0) {
       for (int i = node.first; i < node.first + node.count; ++i) {
-        const btBroadphaseProxy* proxy = objects_[i]->getBroadphaseHandle();
-        if (crossesBox(from, inv, proxy->m_aabbMin - castMax, proxy->m_aabbMax - castMin, maxT(),
+        if (crossesBox(from, inv, boxes_[i].min - castMax, boxes_[i].max - castMin, maxT(),
                        enter)) {
           visit(objects_[i]);
         }
