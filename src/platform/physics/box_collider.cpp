@@ -1,7 +1,5 @@
 #include "platform/physics/box_collider.h"
 
-#include <algorithm>
-
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
@@ -17,13 +15,11 @@ void BoxCollider::setSize(const glm::vec3& size) {
   shapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::buildShape(const glm::vec3& scale, bool) {
-  const glm::vec3 half = 0.5f * size_ * glm::abs(scale);
-  auto box = std::make_unique<btBoxShape>(toBt(half));
-  // Bullet keeps its collision margin inside the box; thin boxes need a thinner margin.
-  const float thinnest = std::min({half.x, half.y, half.z});
-  if (thinnest < box->getMargin()) box->setMargin(thinnest * 0.5f);
-  return box;
+ColliderShape BoxCollider::describeShape(const glm::vec3& scale, bool) {
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Box;
+  shape.halfExtents = 0.5f * size_ * glm::abs(scale);
+  return shape;
 }
 
 }  // namespace rh

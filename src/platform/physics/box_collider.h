@@ -16,7 +16,7 @@ class BoxCollider final : public Collider {
   }
 
  protected:
-  std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) override;
+  ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) override;
 
  private:
   glm::vec3 size_{1.0f};

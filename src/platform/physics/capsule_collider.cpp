@@ -8,19 +8,6 @@
 
 namespace rh {
 
-std::unique_ptr<btCollisionShape> makeCapsuleShape(int axis, float radius, float height) {
-  // Bullet measures the straight part between the two cap centres.
-  const float straight = std::max(0.0f, height - 2.0f * radius);
-  switch (axis) {
-    case 0:
-      return std::make_unique<btCapsuleShapeX>(radius, straight);
-    case 2:
-      return std::make_unique<btCapsuleShapeZ>(radius, straight);
-    default:
-      return std::make_unique<btCapsuleShape>(radius, straight);
-  }
-}
-
 void CapsuleCollider::setRadius(float radius) {
   if (!(radius >= 0.0f) || !std::isfinite(radius)) {
     Log::error("CapsuleCollider on \"" + object().name() +
@@ -52,11 +39,16 @@ void CapsuleCollider::setDirection(CapsuleDirection direction) {
   shapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(const glm::vec3& scale, bool) {
+ColliderShape CapsuleCollider::describeShape(const glm::vec3& scale, bool) {
   const int axis = static_cast<int>(direction_);
   const glm::vec3 s = glm::abs(scale);
   const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-  return makeCapsuleShape(axis, radius_ * across, height_ * s[axis]);
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Capsule;
+  shape.axis = axis;
+  shape.radius = radius_ * across;
+  shape.height = height_ * s[axis];
+  return shape;
 }
 
 }  // namespace rh

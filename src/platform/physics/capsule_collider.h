@@ -33,15 +33,12 @@ class CapsuleCollider final : public Collider {
   }
 
  protected:
-  std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) override;
+  ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) override;
 
  private:
   float radius_ = 0.5f;
   float height_ = 2.0f;
   CapsuleDirection direction_ = CapsuleDirection::Y;
 };
-
-// A Bullet capsule along `axis` (0 = X, 1 = Y, 2 = Z) of the given radius and full height.
-std::unique_ptr<btCollisionShape> makeCapsuleShape(int axis, float radius, float height);
 
 }  // namespace rh

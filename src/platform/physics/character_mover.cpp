@@ -6,8 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
-#include "platform/physics/capsule_collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/collider_parts.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/query_filter.h"
 
 namespace rh {
@@ -60,8 +60,8 @@ class DeepestContactCallback : public btCollisionWorld::ContactResultCallback {
     const float d = cp.getDistance();
     if (d >= depth) return 0;
     const bool selfIsA = a->getCollisionObject() == self_;
-    const Collider* other = selfIsA ? PhysicsWorld::colliderOf(b->getCollisionObject(), index1)
-                                    : PhysicsWorld::colliderOf(a->getCollisionObject(), index0);
+    const Collider* other = selfIsA ? PhysicsWorldImpl::colliderOf(b->getCollisionObject(), index1)
+                                    : PhysicsWorldImpl::colliderOf(a->getCollisionObject(), index0);
     if (!other || other->isDestroyed()) return 0;
     depth = d;
     // Bullet's normal points from B to A; we want it pointing at the capsule.
@@ -131,24 +131,29 @@ void CharacterMover::setSkinWidth(float width) {
   skinWidth_ = width;
 }
 
-std::unique_ptr<btCollisionShape> CharacterMover::buildShape(const glm::vec3& scale, bool) {
+ColliderShape CharacterMover::describeShape(const glm::vec3& scale, bool) {
   const glm::vec3 s = glm::abs(scale);
-  return makeCapsuleShape(1, radius_ * std::max(s.x, s.z), height_ * s.y);
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Capsule;
+  shape.axis = 1;
+  shape.radius = radius_ * std::max(s.x, s.z);
+  shape.height = height_ * s.y;
+  return shape;
 }
 
 glm::vec3 CharacterMover::centerOffset() const {
   return center() * transform().lossyScale();
 }
 
-btTransform CharacterMover::worldPose() const {
-  return btTransform(btQuaternion::getIdentity(), toBt(transform().position() + centerOffset()));
+ColliderPose CharacterMover::worldPose() const {
+  return {transform().position() + centerOffset(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Moving
 
 uint32_t CharacterMover::move(const glm::vec3& motion) {
-  if (!standaloneObject()) {
+  if (!parts().standalone.get()) {
     Log::warning("CharacterMover on \"" + object().name() + "\": move ignored while not active");
     return 0;
   }
@@ -253,13 +258,14 @@ void CharacterMover::slide(Outcome& o, const glm::vec3& motion, Phase phase, flo
 
 bool CharacterMover::sweep(const glm::vec3& from, const glm::vec3& dir, float distance,
                            Hit& hit) const {
-  const btCollisionObject* self = standaloneObject();
+  const btCollisionObject* self = parts().standalone.get();
   const btVector3 start = toBt(from);
   const btVector3 end = toBt(from + dir * distance);
   const btTransform a(btQuaternion::getIdentity(), start);
   const btTransform b(btQuaternion::getIdentity(), end);
   SweepCallback cb({collisionMask_, false, self}, toBt(dir));
-  world()->bullet().convexSweepTest(static_cast<const btConvexShape*>(shape()), a, b, cb);
+  world()->bullet().convexSweepTest(static_cast<const btConvexShape*>(parts().shape.get()), a, b,
+                                    cb);
   if (!cb.hit) return false;
   hit.distance = cb.m_closestHitFraction * distance;
   hit.normal = glm::normalize(toGlm(cb.normal));
@@ -267,7 +273,7 @@ bool CharacterMover::sweep(const glm::vec3& from, const glm::vec3& dir, float di
 }
 
 void CharacterMover::depenetrate(glm::vec3& position) const {
-  btCollisionObject* self = standaloneObject();
+  btCollisionObject* self = parts().standalone.get();
   for (int round = 0; round < kMaxDepenetrationRounds; ++round) {
     self->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(position)));
     DeepestContactCallback cb({collisionMask_, false, self}, self);
@@ -279,7 +285,7 @@ void CharacterMover::depenetrate(glm::vec3& position) const {
 }
 
 void CharacterMover::placeCapsule(const glm::vec3& position) const {
-  btCollisionObject* self = standaloneObject();
+  btCollisionObject* self = parts().standalone.get();
   self->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(position)));
   self->setInterpolationWorldTransform(self->getWorldTransform());
   world()->bullet().updateSingleAabb(self);

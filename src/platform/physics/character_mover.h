@@ -57,9 +57,9 @@ class CharacterMover final : public Collider {
   }
 
  protected:
-  std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) override;
+  ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) override;
   bool isCharacter() const override { return true; }
-  btTransform worldPose() const override;
+  ColliderPose worldPose() const override;
   glm::vec3 surfaceVelocity() const override { return velocity_; }
 
  private:

@@ -6,11 +6,15 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/collider_parts.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 
 namespace rh {
+
+Collider::Collider() : parts_(std::make_unique<Parts>()) {}
 
 Collider::~Collider() {
   // Normally the collider left in onDisabled. This covers the engine tearing down, which runs
@@ -22,11 +26,12 @@ void Collider::leaveQuietly() {
   if (!world_) return;
   detach();
   world_->leaveCollider(*this, false);
-  shape_.reset();
+  parts_->shape.reset();
+  parts_->triangles.reset();
 }
 
 void Collider::onEnabled() {
-  PhysicsWorld::of(engine()).enterCollider(*this);
+  PhysicsWorld::of(engine()).impl().enterCollider(*this);
   attach();
 }
 
@@ -34,14 +39,15 @@ void Collider::onDisabled() {
   if (!world_) return;
   detach();
   world_->leaveCollider(*this, true);
-  shape_.reset();
+  parts_->shape.reset();
+  parts_->triangles.reset();
 }
 
 void Collider::forgetWorld() {
   world_ = nullptr;
   rigidbody_ = nullptr;
   recordIndex_ = -1;
-  standalone_.reset();
+  parts_->standalone.reset();
 }
 
 void Collider::setTrigger(bool trigger) {
@@ -55,7 +61,7 @@ void Collider::setTrigger(bool trigger) {
   // Trigger pairs and contact pairs are different things: leave (ending trigger overlaps) and
   // enter again as the new kind.
   detach();
-  PhysicsWorld& w = *world_;
+  PhysicsWorldImpl& w = *world_;
   w.leaveCollider(*this, true);
   if (!isActiveAndEnabled() || world_) return;  // a callback switched it off, or re-entered it
   w.enterCollider(*this);
@@ -71,7 +77,7 @@ void Collider::setCenter(const glm::vec3& center) {
   if (!world_) return;
   if (rigidbody_ && !isTrigger_) {
     rigidbody_->collidersChanged();
-  } else if (standalone_) {
+  } else if (parts_->standalone) {
     syncStandalone();
   }
 }
@@ -83,7 +89,7 @@ void Collider::setFriction(float friction) {
     return;
   }
   friction_ = friction;
-  if (standalone_) applyMaterial(*standalone_);
+  applyMaterial();
   if (rigidbody_ && !isTrigger_) rigidbody_->applySettings();
 }
 
@@ -94,7 +100,7 @@ void Collider::setBounciness(float bounciness) {
     return;
   }
   bounciness_ = bounciness;
-  if (standalone_) applyMaterial(*standalone_);
+  applyMaterial();
   if (rigidbody_ && !isTrigger_) rigidbody_->applySettings();
 }
 
@@ -104,20 +110,21 @@ void Collider::shapeChanged() {
     // The body leaves the simulation first: its compound must not outlive the old shape there.
     rigidbody_->collidersChanged();
     rebuildShape(shapeConvexOnly_);
-  } else if (standalone_) {
-    world_->removeFromSimulation(standalone_.get());
+  } else if (btCollisionObject* standalone = parts_->standalone.get()) {
+    world_->removeFromSimulation(standalone);
     rebuildShape(shapeConvexOnly_);
-    standalone_->setCollisionShape(shape_.get());
-    standalone_->setWorldTransform(worldPose());
-    standalone_->setInterpolationWorldTransform(standalone_->getWorldTransform());
-    world_->addToSimulation(standalone_.get(), world_->records_[recordIndex_].kind);
+    standalone->setCollisionShape(parts_->shape.get());
+    const ColliderPose pose = worldPose();
+    standalone->setWorldTransform(toBt(pose.position, pose.rotation));
+    standalone->setInterpolationWorldTransform(standalone->getWorldTransform());
+    world_->addToSimulation(standalone, world_->records_[recordIndex_].kind);
   }
 }
 
-btTransform Collider::worldPose() const {
+ColliderPose Collider::worldPose() const {
   const Transform& t = transform();
   const glm::quat r = t.rotation();
-  return toBt(t.position() + r * (center_ * t.lossyScale()), r);
+  return {t.position() + r * (center_ * t.lossyScale()), r};
 }
 
 Rigidbody* Collider::findLiveRigidbody() const {
@@ -130,8 +137,9 @@ Rigidbody* Collider::findLiveRigidbody() const {
 
 void Collider::rebuildShape(bool convexOnly) {
   const glm::vec3 scale = transform().lossyScale();
-  shape_ = buildShape(scale, convexOnly);
-  if (!shape_) shape_ = std::make_unique<btEmptyShape>();
+  BuiltShape built = buildBulletShape(describeShape(scale, convexOnly));
+  parts_->shape = std::move(built.shape);  // the old shape goes before the triangles it used
+  parts_->triangles = std::move(built.triangles);
   shapeScale_ = scale;
   shapeConvexOnly_ = convexOnly;
 }
@@ -162,9 +170,9 @@ void Collider::detach() {
 }
 
 void Collider::makeStandalone(BodyKind kind) {
-  standalone_ = std::make_unique<btCollisionObject>();
-  btCollisionObject& co = *standalone_;
-  co.setCollisionShape(shape_.get());
+  parts_->standalone = std::make_unique<btCollisionObject>();
+  btCollisionObject& co = *parts_->standalone;
+  co.setCollisionShape(parts_->shape.get());
   co.setUserPointer(static_cast<Component*>(this));
   co.setUserIndex(kOwnerCollider);
   co.setUserIndex2(static_cast<int>(slot_));
@@ -184,9 +192,10 @@ void Collider::makeStandalone(BodyKind kind) {
       break;
   }
   co.setCollisionFlags(flags);
-  co.setWorldTransform(worldPose());
+  const ColliderPose pose = worldPose();
+  co.setWorldTransform(toBt(pose.position, pose.rotation));
   co.setInterpolationWorldTransform(co.getWorldTransform());
-  applyMaterial(co);
+  applyMaterial();
   world_->addToSimulation(&co, kind);
   // Sleeping statics are skipped by the step's bounds update; we update them when they move.
   if (kind == BodyKind::Static || kind == BodyKind::StaticTrigger) {
@@ -196,30 +205,34 @@ void Collider::makeStandalone(BodyKind kind) {
 }
 
 void Collider::dropStandalone() {
-  if (!standalone_) return;
-  world_->removeFromSimulation(standalone_.get());
+  if (!parts_->standalone) return;
+  world_->removeFromSimulation(parts_->standalone.get());
   world_->removeRecord(recordIndex_);
-  standalone_.reset();
+  parts_->standalone.reset();
 }
 
 void Collider::syncStandalone() {
-  if (!standalone_) return;
+  btCollisionObject* standalone = parts_->standalone.get();
+  if (!standalone) return;
   if (transform().lossyScale() != shapeScale_) {
     shapeChanged();
     return;
   }
-  const btTransform pose = worldPose();
+  const ColliderPose worldAt = worldPose();
+  const btTransform pose = toBt(worldAt.position, worldAt.rotation);
   // Unmoved (a transform flagged but set to the same place, or a new object's first sync):
   // Bullet's bounds update would fatten the proxy for nothing.
-  if (pose == standalone_->getWorldTransform()) return;
-  standalone_->setWorldTransform(pose);
-  standalone_->setInterpolationWorldTransform(pose);
-  world_->bullet().updateSingleAabb(standalone_.get());
+  if (pose == standalone->getWorldTransform()) return;
+  standalone->setWorldTransform(pose);
+  standalone->setInterpolationWorldTransform(pose);
+  world_->bullet().updateSingleAabb(standalone);
 }
 
-void Collider::applyMaterial(btCollisionObject& object) const {
-  object.setFriction(friction_);
-  object.setRestitution(bounciness_);
+void Collider::applyMaterial() const {
+  btCollisionObject* object = parts_->standalone.get();
+  if (!object) return;
+  object->setFriction(friction_);
+  object->setRestitution(bounciness_);
 }
 
 }  // namespace rh

@@ -8,23 +8,46 @@
 // rigidbody on the object or an ancestor, solid colliders become part of that body and trigger
 // colliders ride along with it.
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 
 namespace rh {
 
-class PhysicsWorld;
+class PhysicsWorldImpl;
 class Rigidbody;
 enum class BodyKind : uint8_t;
 
+// What a collider is made of, in its own terms, at the object's world scale; the physics world
+// builds its simulation shape from this.
+struct ColliderShape {
+  enum class Kind : uint8_t { Empty, Box, Sphere, Capsule, TriangleMesh, ConvexHull };
+  Kind kind = Kind::Empty;
+  glm::vec3 halfExtents{0.0f};  // box
+  float radius = 0.0f;          // sphere, capsule
+  float height = 0.0f;          // capsule: the full length, caps included
+  int axis = 1;                 // capsule: 0, 1, 2 for x, y, z
+  // Meshes and hulls: the collider's own vertices (and triangles), each vertex times `scale`.
+  // They are read while the shape is built, not kept.
+  const std::vector<glm::vec3>* vertices = nullptr;
+  const std::vector<uint32_t>* indices = nullptr;
+  glm::vec3 scale{1.0f};
+};
+
+// Where a collider's shape sits in the world.
+struct ColliderPose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class Collider : public Component {
  public:
+  Collider();
   ~Collider() override;
 
   // Subclasses that override these must call the base versions.
@@ -55,16 +78,16 @@ class Collider : public Component {
     f.template property<float>("bounciness", &Collider::bounciness, &Collider::setBounciness);
   }
 
-  // A new shape for the current fields at the object's world scale. `convexOnly` asks for a
+  // The shape for the current fields at the object's world scale. `convexOnly` asks for a
   // shape a simulated body can use. Called only when something changed.
-  virtual std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) = 0;
+  virtual ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) = 0;
   // Call after changing a field that shapes the collider; rebuilds it if it is in the world.
   void shapeChanged();
 
   // Character movers: a kinematic capsule that never joins a rigidbody and stays upright.
   virtual bool isCharacter() const { return false; }
   // World pose of the shape (object pose plus the scaled, rotated center).
-  virtual btTransform worldPose() const;
+  virtual ColliderPose worldPose() const;
   // Velocity of a point on the collider for contact speeds (colliders without a body: zero).
   virtual glm::vec3 surfaceVelocity() const { return glm::vec3(0.0f); }
 
@@ -72,12 +95,13 @@ class Collider : public Component {
   // points into (the base destructor runs after they are gone).
   void leaveQuietly();
 
-  PhysicsWorld* world() const { return world_; }
-  btCollisionObject* standaloneObject() const { return standalone_.get(); }
-  btCollisionShape* shape() const { return shape_.get(); }
+  // The simulation's side of the collider (collider_parts.h, inside the physics layer).
+  struct Parts;
+  PhysicsWorldImpl* world() const { return world_; }
+  Parts& parts() const { return *parts_; }
 
  private:
-  friend class PhysicsWorld;
+  friend class PhysicsWorldImpl;
   friend class Rigidbody;
 
   Rigidbody* findLiveRigidbody() const;
@@ -91,20 +115,19 @@ class Collider : public Component {
   void dropStandalone();
   // Moves the standalone object to the transform (shape rebuilt if the scale changed).
   void syncStandalone();
-  void applyMaterial(btCollisionObject& object) const;
+  void applyMaterial() const;
 
   bool isTrigger_ = false;
   glm::vec3 center_{0.0f};
   float friction_ = 0.5f;
   float bounciness_ = 0.0f;
 
-  PhysicsWorld* world_ = nullptr;
+  PhysicsWorldImpl* world_ = nullptr;
   uint32_t slot_ = 0;
   uint32_t slotSerial_ = 0;
-  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<Parts> parts_;
   glm::vec3 shapeScale_{1.0f};
   bool shapeConvexOnly_ = false;
-  std::unique_ptr<btCollisionObject> standalone_;
   int32_t recordIndex_ = -1;
   Rigidbody* rigidbody_ = nullptr;  // set while a solid part or a riding trigger of a body
 };

@@ -6,13 +6,6 @@
 
 namespace rh {
 
-MeshCollider::MeshCollider() = default;
-
-MeshCollider::~MeshCollider() {
-  // Out of the world before the triangle data the shape points into goes.
-  leaveQuietly();
-}
-
 void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices) {
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
@@ -53,34 +46,23 @@ std::string MeshCollider::meshProblem(bool asHull) const {
   return {};
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const glm::vec3& scale,
-                                                           bool convexOnly) {
+ColliderShape MeshCollider::describeShape(const glm::vec3& scale, bool convexOnly) {
+  ColliderShape shape;
   const bool asHull = convex_ || convexOnly;
   const std::string problem = meshProblem(asHull);
   if (!problem.empty()) {
     Log::error("MeshCollider on \"" + object().name() + "\": " + problem +
                "; it collides with nothing");
-    return std::make_unique<btEmptyShape>();
+    return shape;  // empty
   }
-  if (asHull) {
-    if (!convex_) {
-      Log::warning("MeshCollider on \"" + object().name() +
-                   "\": a simulated rigidbody cannot use a triangle mesh; using its convex hull");
-    }
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (const glm::vec3& v : vertices_) hull->addPoint(toBt(v * scale), false);
-    hull->recalcLocalAabb();
-    hull->optimizeConvexHull();
-    return hull;
+  if (asHull && !convex_) {
+    Log::warning("MeshCollider on \"" + object().name() +
+                 "\": a simulated rigidbody cannot use a triangle mesh; using its convex hull");
   }
-  auto mesh = std::make_unique<btTriangleMesh>(true, false);
-  for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
-    mesh->addTriangle(toBt(vertices_[indices_[i]] * scale),
-                      toBt(vertices_[indices_[i + 1]] * scale),
-                      toBt(vertices_[indices_[i + 2]] * scale), false);
-  }
-  auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
-  triangles_ = std::move(mesh);
+  shape.kind = asHull ? ColliderShape::Kind::ConvexHull : ColliderShape::Kind::TriangleMesh;
+  shape.vertices = &vertices_;
+  shape.indices = &indices_;
+  shape.scale = scale;
   return shape;
 }
 

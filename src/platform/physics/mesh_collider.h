@@ -10,15 +10,10 @@
 
 #include "platform/physics/collider.h"
 
-class btTriangleMesh;
-
 namespace rh {
 
 class MeshCollider final : public Collider {
  public:
-  MeshCollider();
-  ~MeshCollider() override;
-
   void setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices);
   const std::vector<glm::vec3>& vertices() const { return vertices_; }
   void setVertices(const std::vector<glm::vec3>& vertices);
@@ -36,7 +31,7 @@ class MeshCollider final : public Collider {
   }
 
  protected:
-  std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) override;
+  ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) override;
 
  private:
   // Empty string when the mesh is usable, else what is wrong with it.
@@ -45,7 +40,6 @@ class MeshCollider final : public Collider {
   std::vector<glm::vec3> vertices_;
   std::vector<uint32_t> indices_;
   bool convex_ = false;
-  std::unique_ptr<btTriangleMesh> triangles_;  // the triangle shape points into it
 };
 
 }  // namespace rh

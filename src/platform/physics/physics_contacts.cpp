@@ -6,18 +6,20 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/rigidbody_parts.h"
 
 namespace rh {
 
-glm::vec3 PhysicsWorld::velocityAt(const btCollisionObject* object, const btVector3& point) const {
+glm::vec3 PhysicsWorldImpl::velocityAt(const btCollisionObject* object,
+                                       const btVector3& point) const {
   Component* owner = ownerOf(object);
   if (object->getUserIndex() != kOwnerRigidbody) {
     return static_cast<Collider*>(owner)->surfaceVelocity();
   }
   const auto* rb = static_cast<Rigidbody*>(owner);
-  const btRigidBody& body = *rb->body_;
+  const btRigidBody& body = *rb->parts_->body;
   btVector3 linear = body.getLinearVelocity();
   btVector3 angular = body.getAngularVelocity();
   if (rb->dynamicIndex_ >= 0) {
@@ -29,7 +31,7 @@ glm::vec3 PhysicsWorld::velocityAt(const btCollisionObject* object, const btVect
   return toGlm(linear + angular.cross(point - body.getCenterOfMassPosition()));
 }
 
-int32_t PhysicsWorld::slotOf(const btCollisionObject* object, int childIndex) {
+int32_t PhysicsWorldImpl::slotOf(const btCollisionObject* object, int childIndex) {
   // Bodies with one collider carry its slot; compound bodies look it up by child.
   const int slot = object->getUserIndex2();
   if (slot >= 0) return slot;
@@ -37,7 +39,7 @@ int32_t PhysicsWorld::slotOf(const btCollisionObject* object, int childIndex) {
   return c ? static_cast<int32_t>(c->slot_) : -1;
 }
 
-void PhysicsWorld::collectPairs() {
+void PhysicsWorldImpl::collectPairs() {
   events_.clear();
   pairs_.beginStep();
   const int count = dispatcher_->getNumManifolds();
@@ -100,7 +102,7 @@ void PhysicsWorld::collectPairs() {
   });
 }
 
-void PhysicsWorld::dispatchEvents() {
+void PhysicsWorldImpl::dispatchEvents() {
   // Callbacks may switch objects off (their colliders leave at once) or destroy them (they stay
   // until the frame ends but count as gone): every side is checked again before each call.
   for (size_t i = 0; i < events_.size(); ++i) {
@@ -130,7 +132,7 @@ void PhysicsWorld::dispatchEvents() {
   events_.clear();
 }
 
-void PhysicsWorld::deliverContact(Collider& self, const Contact& contact) {
+void PhysicsWorldImpl::deliverContact(Collider& self, const Contact& contact) {
   SceneObject& o = self.object();
   // By index: a callback may add components to the object. An object being switched off is
   // told nothing, whichever of its components the switch has reached.
@@ -140,7 +142,7 @@ void PhysicsWorld::deliverContact(Collider& self, const Contact& contact) {
   }
 }
 
-void PhysicsWorld::deliverTrigger(Collider& self, Collider& other, bool enter) {
+void PhysicsWorldImpl::deliverTrigger(Collider& self, Collider& other, bool enter) {
   SceneObject& o = self.object();
   for (size_t i = 0; i < o.components().size() && o.activeInHierarchy(); ++i) {
     Component* c = o.components()[i].get();

@@ -7,7 +7,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/exact_ray_test.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/query_filter.h"
 
 namespace rh {
@@ -121,8 +121,8 @@ class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to,
-                           btCollisionWorld::RayResultCallback& result) {
+void PhysicsWorldImpl::rayTest(const btVector3& from, const btVector3& to,
+                               btCollisionWorld::RayResultCallback& result) {
   if (exactRayTests_) {
     rayTestWithExactShapes(*broadphase_, from, to, result);
   } else {
@@ -130,8 +130,8 @@ void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to,
   }
 }
 
-bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask,
-                           TriggerMode triggers) {
+bool PhysicsWorldImpl::raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                               uint32_t layerMask, TriggerMode triggers) {
   hit = {};
   RaySpan span;
   if (!raySpan(ray, maxDistance, span)) return false;
@@ -144,8 +144,8 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
   return true;
 }
 
-int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
-                             uint32_t layerMask, TriggerMode triggers) {
+int PhysicsWorldImpl::raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
+                                 uint32_t layerMask, TriggerMode triggers) {
   hits.clear();
   RaySpan span;
   if (!raySpan(ray, maxDistance, span)) return 0;
@@ -162,8 +162,8 @@ int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<Rayc
   return static_cast<int>(hits.size());
 }
 
-bool PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
-                              uint32_t layerMask, TriggerMode triggers) {
+bool PhysicsWorldImpl::sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
+                                  uint32_t layerMask, TriggerMode triggers) {
   hit = {};
   if (!(radius > 0.0f) || !std::isfinite(radius)) {
     Log::error("Physics: sphere cast radius must be a positive number; it hits nothing");

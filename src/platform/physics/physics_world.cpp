@@ -5,8 +5,10 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/query_broadphase.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/rigidbody_parts.h"
 
 namespace rh {
 namespace {
@@ -37,9 +39,86 @@ Filter filterFor(BodyKind kind) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The public face
+
 PhysicsWorld::PhysicsWorld()
-    : EngineSystem(SystemOrder::Physics),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : EngineSystem(SystemOrder::Physics), impl_(std::make_unique<PhysicsWorldImpl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+  return engine.service<PhysicsWorld>();
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+  impl_->setGravity(gravity);
+}
+
+glm::vec3 PhysicsWorld::gravity() const {
+  return impl_->gravity();
+}
+
+bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask,
+                           TriggerMode triggers) {
+  return impl_->raycast(ray, maxDistance, hit, layerMask, triggers);
+}
+
+int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
+                             uint32_t layerMask, TriggerMode triggers) {
+  return impl_->raycastAll(ray, maxDistance, hits, layerMask, triggers);
+}
+
+bool PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
+                              uint32_t layerMask, TriggerMode triggers) {
+  return impl_->sphereCast(ray, radius, maxDistance, hit, layerMask, triggers);
+}
+
+void PhysicsWorld::setExactRayTests(bool on) {
+  impl_->exactRayTests_ = on;
+}
+
+bool PhysicsWorld::exactRayTests() const {
+  return impl_->exactRayTests_;
+}
+
+void PhysicsWorld::syncTransforms() {
+  impl_->syncTransforms();
+}
+
+uint64_t PhysicsWorld::stepCount() const {
+  return impl_->stepCount_;
+}
+
+uint64_t PhysicsWorld::simulatedStepCount() const {
+  return impl_->simulatedStepCount_;
+}
+
+int PhysicsWorld::simulatedObjectCount() const {
+  return impl_->simulatedObjectCount();
+}
+
+size_t PhysicsWorld::colliderCount() const {
+  return impl_->colliderCount_;
+}
+
+size_t PhysicsWorld::touchingPairCount() const {
+  return impl_->pairs_.touchingCount();
+}
+
+void PhysicsWorld::onPhysicsStep(Engine&, double step) {
+  impl_->step(step);
+}
+
+void PhysicsWorld::flushRebuilds() {
+  impl_->flushRebuilds();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The simulation
+
+PhysicsWorldImpl::PhysicsWorldImpl()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<QueryBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -58,7 +137,7 @@ PhysicsWorld::PhysicsWorld()
   events_.reserve(64);
 }
 
-PhysicsWorld::~PhysicsWorld() {
+PhysicsWorldImpl::~PhysicsWorldImpl() {
   // The engine frees its objects before its systems, so components have normally left by now.
   // Any still here are cut loose so they never reach back into a world that is gone.
   btCollisionObjectArray& objects = world_->getCollisionObjectArray();
@@ -73,11 +152,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-PhysicsWorld& PhysicsWorld::of(Engine& engine) {
-  return engine.service<PhysicsWorld>();
-}
-
-void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+void PhysicsWorldImpl::setGravity(const glm::vec3& gravity) {
   if (!isFinite(gravity)) {
     Log::error("Physics: gravity must be finite; ignored");
     return;
@@ -93,18 +168,18 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
   }
 }
 
-glm::vec3 PhysicsWorld::gravity() const {
+glm::vec3 PhysicsWorldImpl::gravity() const {
   return toGlm(world_->getGravity());
 }
 
-int PhysicsWorld::simulatedObjectCount() const {
+int PhysicsWorldImpl::simulatedObjectCount() const {
   return world_->getNumCollisionObjects();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Membership
 
-void PhysicsWorld::enterCollider(Collider& c) {
+void PhysicsWorldImpl::enterCollider(Collider& c) {
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
@@ -120,7 +195,7 @@ void PhysicsWorld::enterCollider(Collider& c) {
   ++colliderCount_;
 }
 
-void PhysicsWorld::leaveCollider(Collider& c, bool notify) {
+void PhysicsWorldImpl::leaveCollider(Collider& c, bool notify) {
   const uint32_t slot = c.slot_;
   // Local, not a member: exit callbacks can make further colliders leave while we deliver.
   std::vector<PairEvent> exits;
@@ -153,7 +228,7 @@ void PhysicsWorld::leaveCollider(Collider& c, bool notify) {
   }
 }
 
-Collider* PhysicsWorld::liveCollider(const SlotRef& ref, const Ref<Collider>& handle) const {
+Collider* PhysicsWorldImpl::liveCollider(const SlotRef& ref, const Ref<Collider>& handle) const {
   if (ref.slot >= slots_.size()) return nullptr;
   const ColliderSlot& s = slots_[ref.slot];
   if (s.serial != ref.serial || !s.collider) return nullptr;
@@ -161,8 +236,8 @@ Collider* PhysicsWorld::liveCollider(const SlotRef& ref, const Ref<Collider>& ha
   return s.collider;
 }
 
-void PhysicsWorld::addRecord(btCollisionObject* object, Transform& transform, Component& owner,
-                             int32_t& ownerIndex, BodyKind kind) {
+void PhysicsWorldImpl::addRecord(btCollisionObject* object, Transform& transform, Component& owner,
+                                 int32_t& ownerIndex, BodyKind kind) {
   ownerIndex = static_cast<int32_t>(records_.size());
   records_.push_back({object, &transform, &owner, &ownerIndex, kind});
   watched_.push_back(&transform);
@@ -170,7 +245,7 @@ void PhysicsWorld::addRecord(btCollisionObject* object, Transform& transform, Co
   changedSinceStep_ = true;
 }
 
-void PhysicsWorld::removeRecord(int32_t& ownerIndex) {
+void PhysicsWorldImpl::removeRecord(int32_t& ownerIndex) {
   const int32_t i = ownerIndex;
   if (i < 0 || i >= static_cast<int32_t>(records_.size())) return;
   const BodyKind kind = records_[i].kind;
@@ -186,7 +261,7 @@ void PhysicsWorld::removeRecord(int32_t& ownerIndex) {
   ownerIndex = -1;
 }
 
-void PhysicsWorld::addToSimulation(btCollisionObject* object, BodyKind kind) {
+void PhysicsWorldImpl::addToSimulation(btCollisionObject* object, BodyKind kind) {
   changedSinceStep_ = true;
   const Filter f = filterFor(kind);
   if (btRigidBody* body = btRigidBody::upcast(object)) {
@@ -196,7 +271,7 @@ void PhysicsWorld::addToSimulation(btCollisionObject* object, BodyKind kind) {
   }
 }
 
-void PhysicsWorld::removeFromSimulation(btCollisionObject* object) {
+void PhysicsWorldImpl::removeFromSimulation(btCollisionObject* object) {
   changedSinceStep_ = true;
   if (btRigidBody* body = btRigidBody::upcast(object)) {
     world_->removeRigidBody(body);
@@ -205,10 +280,10 @@ void PhysicsWorld::removeFromSimulation(btCollisionObject* object) {
   }
 }
 
-void PhysicsWorld::addDynamic(Rigidbody& owner) {
+void PhysicsWorldImpl::addDynamic(Rigidbody& owner) {
   owner.dynamicIndex_ = static_cast<int32_t>(dynamics_.size());
   DynamicRecord d;
-  d.body = owner.body_.get();
+  d.body = owner.parts_->body.get();
   d.owner = &owner;
   d.transform = &owner.transform();
   d.linearBefore = d.body->getLinearVelocity();
@@ -216,7 +291,7 @@ void PhysicsWorld::addDynamic(Rigidbody& owner) {
   dynamics_.push_back(d);
 }
 
-void PhysicsWorld::removeDynamic(Rigidbody& owner) {
+void PhysicsWorldImpl::removeDynamic(Rigidbody& owner) {
   const int32_t i = owner.dynamicIndex_;
   if (i < 0 || i >= static_cast<int32_t>(dynamics_.size())) return;
   if (i != static_cast<int32_t>(dynamics_.size()) - 1) {
@@ -227,19 +302,19 @@ void PhysicsWorld::removeDynamic(Rigidbody& owner) {
   owner.dynamicIndex_ = -1;
 }
 
-void PhysicsWorld::queueRebuild(Rigidbody& body) {
+void PhysicsWorldImpl::queueRebuild(Rigidbody& body) {
   if (body.rebuildQueued_) return;
   body.rebuildQueued_ = true;
   rebuilds_.push_back(&body);
 }
 
-void PhysicsWorld::cancelRebuild(Rigidbody& body) {
+void PhysicsWorldImpl::cancelRebuild(Rigidbody& body) {
   if (!body.rebuildQueued_) return;
   body.rebuildQueued_ = false;
   std::erase(rebuilds_, &body);
 }
 
-void PhysicsWorld::flushRebuilds() {
+void PhysicsWorldImpl::flushRebuilds() {
   if (rebuilds_.empty()) return;
   for (size_t i = 0; i < rebuilds_.size(); ++i) {
     Rigidbody* body = rebuilds_[i];
@@ -249,11 +324,11 @@ void PhysicsWorld::flushRebuilds() {
   rebuilds_.clear();
 }
 
-Component* PhysicsWorld::ownerOf(const btCollisionObject* object) {
+Component* PhysicsWorldImpl::ownerOf(const btCollisionObject* object) {
   return static_cast<Component*>(object->getUserPointer());
 }
 
-Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int childIndex) {
+Collider* PhysicsWorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {
   Component* owner = ownerOf(object);
   if (!owner) return nullptr;
   if (object->getUserIndex() == kOwnerRigidbody) {
@@ -265,7 +340,7 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int childInd
 // ---------------------------------------------------------------------------------------------
 // The step
 
-void PhysicsWorld::syncTransforms() {
+void PhysicsWorldImpl::syncTransforms() {
   flushRebuilds();
   moved_.clear();
   // The flags live in the objects, all over the heap: fetch a few ahead.
@@ -290,7 +365,7 @@ void PhysicsWorld::syncTransforms() {
   flushRebuilds();  // scale changes rebuild bodies
 }
 
-void PhysicsWorld::onPhysicsStep(Engine&, double step) {
+void PhysicsWorldImpl::step(double step) {
   syncTransforms();
   ++stepCount_;
   if (restingStep()) return;
@@ -303,7 +378,7 @@ void PhysicsWorld::onPhysicsStep(Engine&, double step) {
   dispatchEvents();
 }
 
-bool PhysicsWorld::restingStep() const {
+bool PhysicsWorldImpl::restingStep() const {
   if (changedSinceStep_ || movingStandalones_ > 0) return false;
   // Every body asleep, and each one's pose already written back after it fell asleep.
   for (const DynamicRecord& d : dynamics_) {
@@ -316,7 +391,7 @@ bool PhysicsWorld::restingStep() const {
   return true;
 }
 
-void PhysicsWorld::captureVelocities() {
+void PhysicsWorldImpl::captureVelocities() {
   // Sleeping bodies are at rest; skipping them keeps their velocity lines out of the cache.
   for (DynamicRecord& d : dynamics_) {
     if (d.body->isActive()) {
@@ -329,7 +404,7 @@ void PhysicsWorld::captureVelocities() {
   }
 }
 
-void PhysicsWorld::writeBackPoses() {
+void PhysicsWorldImpl::writeBackPoses() {
   for (DynamicRecord& d : dynamics_) {
     const bool active = d.body->isActive();
     // One more write after falling asleep: the last step still moved the body.

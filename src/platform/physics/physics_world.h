@@ -1,5 +1,5 @@
 #pragma once
-// The physics world of one engine: a Bullet dynamics world stepped once per fixed engine step,
+// The physics world of one engine: a rigid-body simulation stepped once per fixed engine step,
 // the bookkeeping that ties Bullet's collision objects to colliders and rigidbodies, contact and
 // trigger reporting, and the scene queries (ray and sphere casts).
 //
@@ -16,37 +16,19 @@
 // the exit to both sides at once. Moving a static collider does not wake bodies sleeping on it;
 // give it a kinematic rigidbody for that.
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/engine_system.h"
-#include "platform/engine/handle.h"
 #include "platform/math/ray.h"
-#include "platform/physics/pair_tracker.h"
 #include "platform/physics/physics_types.h"
 
 namespace rh {
 
-class Component;
 class Engine;
-class Transform;
-class Collider;
-class Rigidbody;
-class QueryBroadphase;
-
-// What kind of collision object Bullet holds for a collider or a rigidbody.
-enum class BodyKind : uint8_t {
-  Static,         // a collider with no rigidbody: moved only by its transform
-  StaticTrigger,  // a trigger collider with no rigidbody
-  MovingTrigger,  // a trigger collider that rides on a rigidbody
-  Character,      // a character mover's capsule
-  Kinematic,      // a kinematic rigidbody
-  Dynamic,        // a simulated rigidbody
-};
+class PhysicsWorldImpl;
 
 class PhysicsWorld final : public EngineSystem {
  public:
@@ -73,135 +55,36 @@ class PhysicsWorld final : public EngineSystem {
   bool sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
                   uint32_t layerMask = kAllLayers, TriggerMode triggers = TriggerMode::Ignore);
 
-  // Ray casts test boxes, spheres and capsules exactly and leave other shapes to Bullet. Off,
-  // every shape goes through Bullet's iterative test (for comparisons and checks).
-  void setExactRayTests(bool on) { exactRayTests_ = on; }
-  bool exactRayTests() const { return exactRayTests_; }
+  // Ray casts test boxes, spheres and capsules exactly and leave other shapes to the general
+  // narrow phase. Off, every shape goes through the general (iterative) test, for comparisons
+  // and checks.
+  void setExactRayTests(bool on);
+  bool exactRayTests() const;
 
   // Moves every collider and body whose object moved since the last sync. Runs before each step.
   void syncTransforms();
 
-  uint64_t stepCount() const { return stepCount_; }
-  // Steps in which Bullet actually ran: a step with every body asleep and nothing moved, added
-  // or removed since the last one changes nothing, so it is skipped.
-  uint64_t simulatedStepCount() const { return simulatedStepCount_; }
+  uint64_t stepCount() const;
+  // Steps in which the simulation actually ran: a step with every body asleep and nothing
+  // moved, added or removed since the last one changes nothing, so it is skipped.
+  uint64_t simulatedStepCount() const;
   // Collision objects in the simulation, and colliders in the world (for checks and tools).
   int simulatedObjectCount() const;
-  size_t colliderCount() const { return colliderCount_; }
-  size_t touchingPairCount() const { return pairs_.touchingCount(); }
+  size_t colliderCount() const;
+  size_t touchingPairCount() const;
 
   void onPhysicsStep(Engine& engine, double step) override;
 
-  btDiscreteDynamicsWorld& bullet() { return *world_; }
-
-  // The component a Bullet object belongs to, and the collider a hit on it (with the compound
-  // child or mesh part Bullet reports) stands for. For this layer's own callbacks.
-  static Component* ownerOf(const btCollisionObject* object);
-  static Collider* colliderOf(const btCollisionObject* object, int childIndex);
   // Brings rigidbodies whose colliders changed up to date; queries and steps start with this.
   void flushRebuilds();
 
  private:
   friend class Collider;
   friend class Rigidbody;
-  friend class CharacterMover;
 
-  // Every collision object the world tracks for transform syncing.
-  struct BodyRecord {
-    btCollisionObject* object = nullptr;
-    Transform* transform = nullptr;
-    Component* owner = nullptr;     // a Collider, or a Rigidbody for Kinematic and Dynamic
-    int32_t* ownerIndex = nullptr;  // the owner's copy of this record's index
-    BodyKind kind = BodyKind::Static;
-  };
-  // Simulated bodies: velocities before the step (for contact speeds) and pose write-back.
-  struct DynamicRecord {
-    btRigidBody* body = nullptr;
-    Rigidbody* owner = nullptr;
-    Transform* transform = nullptr;
-    btVector3 linearBefore{0, 0, 0};
-    btVector3 angularBefore{0, 0, 0};
-    bool wasActive = true;
-  };
-  // A collider in the world. Slots key the touching pairs; serials tell reused slots apart.
-  struct ColliderSlot {
-    Collider* collider = nullptr;
-    uint32_t serial = 0;
-    uint32_t touching = 0;  // pairs it is part of
-  };
-  struct SlotRef {
-    uint32_t slot = 0;
-    uint32_t serial = 0;
-  };
-  enum class PairEventKind : uint8_t { ContactBegin, TriggerEnter, TriggerExit };
-  struct PairEvent {
-    PairEventKind kind = PairEventKind::ContactBegin;
-    SlotRef a, b;
-    Ref<Collider> refA, refB;
-    glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};            // from b towards a
-    glm::vec3 relativeVelocity{0.0f};  // b's velocity relative to a's
-    float separation = 0.0f;
-    float impulse = 0.0f;
-  };
+  PhysicsWorldImpl& impl() { return *impl_; }
 
-  // Collider membership (Collider calls these).
-  void enterCollider(Collider& c);
-  // `notify` sends trigger exits for the triggers it was in (off while the engine tears down).
-  void leaveCollider(Collider& c, bool notify);
-  Collider* liveCollider(const SlotRef& ref, const Ref<Collider>& handle) const;
-
-  // Body records and the simulation.
-  void addRecord(btCollisionObject* object, Transform& transform, Component& owner,
-                 int32_t& ownerIndex, BodyKind kind);
-  void removeRecord(int32_t& ownerIndex);
-  void addToSimulation(btCollisionObject* object, BodyKind kind);
-  void removeFromSimulation(btCollisionObject* object);
-  void addDynamic(Rigidbody& owner);
-  void removeDynamic(Rigidbody& owner);
-  void queueRebuild(Rigidbody& body);
-  void cancelRebuild(Rigidbody& body);
-
-  void rayTest(const btVector3& from, const btVector3& to,
-               btCollisionWorld::RayResultCallback& result);
-  // True when stepping Bullet now would change nothing (see simulatedStepCount()).
-  bool restingStep() const;
-
-  glm::vec3 velocityAt(const btCollisionObject* object, const btVector3& point) const;
-  static int32_t slotOf(const btCollisionObject* object, int childIndex);
-
-  // The step's phases.
-  void captureVelocities();
-  void writeBackPoses();
-  void collectPairs();
-  void dispatchEvents();
-  void deliverContact(Collider& self, const Contact& contact);
-  void deliverTrigger(Collider& self, Collider& other, bool enter);
-
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<QueryBroadphase> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
-
-  std::vector<BodyRecord> records_;
-  std::vector<const Transform*> watched_;  // records_[i].transform, packed for the per-step scan
-  std::vector<DynamicRecord> dynamics_;
-  std::vector<ColliderSlot> slots_;
-  std::vector<uint32_t> freeSlots_;
-  uint32_t nextSerial_ = 1;
-  size_t colliderCount_ = 0;
-  std::vector<Rigidbody*> rebuilds_;
-  std::vector<int32_t> moved_;
-  PairTracker pairs_;
-  std::vector<PairEvent> events_;
-  uint64_t stepCount_ = 0;
-  uint64_t simulatedStepCount_ = 0;
-  bool exactRayTests_ = true;
-  // Something in the simulation changed since Bullet last stepped (a move, an object added or
-  // removed, new gravity or body settings).
-  bool changedSinceStep_ = true;
-  int movingStandalones_ = 0;  // characters and triggers riding on bodies: never at rest
+  std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
 }  // namespace rh

@@ -14,7 +14,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
 
 namespace rh {
 
@@ -30,7 +30,7 @@ struct QueryFilter {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == ignore) return false;
     if (layerMask == kAllLayers) return true;
-    const Component* owner = PhysicsWorld::ownerOf(object);
+    const Component* owner = PhysicsWorldImpl::ownerOf(object);
     return owner && ((layerMask >> owner->object().layer()) & 1u) != 0;
   }
 };
@@ -39,7 +39,7 @@ struct QueryFilter {
 // `info` names the compound child that was hit, if any.
 inline Collider* hitCollider(const btCollisionObject* object,
                              const btCollisionWorld::LocalShapeInfo* info) {
-  Collider* c = PhysicsWorld::colliderOf(object, info ? info->m_triangleIndex : -1);
+  Collider* c = PhysicsWorldImpl::colliderOf(object, info ? info->m_triangleIndex : -1);
   return c && !c->isDestroyed() ? c : nullptr;
 }
 

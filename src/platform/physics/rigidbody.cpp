@@ -7,8 +7,11 @@
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collider_parts.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigidbody_parts.h"
 
 namespace rh {
 namespace {
@@ -28,9 +31,17 @@ bool validAmount(float v) {
   return v >= 0.0f && std::isfinite(v);
 }
 
+btTransform poseOf(const Transform& t) {
+  return toBt(t.position(), t.rotation());
+}
+
+btTransform poseOf(const ColliderPose& p) {
+  return toBt(p.position, p.rotation);
+}
+
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() : parts_(std::make_unique<Parts>()) {}
 
 Rigidbody::~Rigidbody() {
   // Engine teardown runs no callbacks; leave quietly.
@@ -42,16 +53,17 @@ BodyKind Rigidbody::kind() const {
 }
 
 void Rigidbody::onEnabled() {
-  world_ = &PhysicsWorld::of(engine());
-  if (!body_) {
-    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &emptyShape_, btVector3(0, 0, 0));
-    body_ = std::make_unique<btRigidBody>(info);
-    body_->setUserPointer(static_cast<Component*>(this));
-    body_->setUserIndex(kOwnerRigidbody);
+  world_ = &PhysicsWorld::of(engine()).impl();
+  if (!parts_->body) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &parts_->emptyShape,
+                                                  btVector3(0, 0, 0));
+    parts_->body = std::make_unique<btRigidBody>(info);
+    parts_->body->setUserPointer(static_cast<Component*>(this));
+    parts_->body->setUserIndex(kOwnerRigidbody);
   }
-  body_->setLinearVelocity(toBt(startVelocity_));
-  body_->setAngularVelocity(toBt(startAngularVelocity_));
-  world_->addRecord(body_.get(), transform(), *this, recordIndex_, kind());
+  parts_->body->setLinearVelocity(toBt(startVelocity_));
+  parts_->body->setAngularVelocity(toBt(startAngularVelocity_));
+  world_->addRecord(parts_->body.get(), transform(), *this, recordIndex_, kind());
   // Colliders already in the world on this object and below move into the body.
   std::vector<Collider*> found;
   gatherColliders(found);
@@ -79,10 +91,10 @@ void Rigidbody::forgetWorld() {
 }
 
 void Rigidbody::leaveWorld(bool returnColliders) {
-  PhysicsWorld& w = *world_;
+  PhysicsWorldImpl& w = *world_;
   w.cancelRebuild(*this);
   if (inSimulation_) {
-    w.removeFromSimulation(body_.get());
+    w.removeFromSimulation(parts_->body.get());
     if (dynamicIndex_ >= 0) w.removeDynamic(*this);
     inSimulation_ = false;
   }
@@ -95,8 +107,8 @@ void Rigidbody::leaveWorld(bool returnColliders) {
     c->rigidbody_ = nullptr;
     c->dropStandalone();
   }
-  body_->setCollisionShape(&emptyShape_);
-  compound_.reset();
+  parts_->body->setCollisionShape(&parts_->emptyShape);
+  parts_->compound.reset();
   startVelocity_ = glm::vec3(0.0f);
   startAngularVelocity_ = glm::vec3(0.0f);
   world_ = nullptr;
@@ -129,7 +141,7 @@ void Rigidbody::addRider(Collider& c) {
   c.rigidbody_ = this;
   riders_.push_back(&c);
   // A trigger riding on the body must not report the body itself.
-  c.standalone_->setIgnoreCollisionCheck(body_.get(), true);
+  c.parts_->standalone->setIgnoreCollisionCheck(parts_->body.get(), true);
 }
 
 void Rigidbody::removeCollider(Collider& c) {
@@ -140,99 +152,95 @@ void Rigidbody::removeCollider(Collider& c) {
 void Rigidbody::collidersChanged() {
   if (!world_) return;
   if (inSimulation_) {
-    world_->removeFromSimulation(body_.get());
+    world_->removeFromSimulation(parts_->body.get());
     if (dynamicIndex_ >= 0) world_->removeDynamic(*this);
     inSimulation_ = false;
   }
   // Until the rebuild nothing may reach a collider's old shape through the compound.
-  body_->setCollisionShape(&emptyShape_);
-  compound_.reset();
+  parts_->body->setCollisionShape(&parts_->emptyShape);
+  parts_->compound.reset();
   world_->queueRebuild(*this);
 }
 
 void Rigidbody::rebuild() {
   if (!world_) return;
   if (inSimulation_) {
-    world_->removeFromSimulation(body_.get());
+    world_->removeFromSimulation(parts_->body.get());
     if (dynamicIndex_ >= 0) world_->removeDynamic(*this);
     inSimulation_ = false;
   }
   // A simulated body cannot use a triangle mesh; such colliders switch to their convex form.
   for (Collider* c : solids_) {
-    if (!kinematic_ && c->shape_->isConcave()) c->rebuildShape(true);
+    if (!kinematic_ && c->parts_->shape->isConcave()) c->rebuildShape(true);
   }
-  const btTransform pose = bodyPose();
-  btCollisionShape* shape = &emptyShape_;
-  body_->setCollisionShape(shape);
-  compound_.reset();
-  if (solids_.size() == 1 && isIdentity(pose.inverseTimes(solids_[0]->worldPose()))) {
-    shape = solids_[0]->shape_.get();
+  const btTransform pose = poseOf(transform());
+  btCollisionShape* shape = &parts_->emptyShape;
+  parts_->body->setCollisionShape(shape);
+  parts_->compound.reset();
+  if (solids_.size() == 1 && isIdentity(pose.inverseTimes(poseOf(solids_[0]->worldPose())))) {
+    shape = solids_[0]->parts_->shape.get();
   } else if (!solids_.empty()) {
-    compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(solids_.size()));
+    parts_->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids_.size()));
     for (Collider* c : solids_)
-      compound_->addChildShape(pose.inverseTimes(c->worldPose()), c->shape_.get());
-    shape = compound_.get();
+      parts_->compound->addChildShape(pose.inverseTimes(poseOf(c->worldPose())),
+                                      c->parts_->shape.get());
+    shape = parts_->compound.get();
   }
-  body_->setCollisionShape(shape);
-  body_->setUserIndex2(solids_.size() == 1 ? static_cast<int>(solids_[0]->slot_) : -1);
-  body_->setWorldTransform(pose);
-  body_->setInterpolationWorldTransform(pose);
+  parts_->body->setCollisionShape(shape);
+  parts_->body->setUserIndex2(solids_.size() == 1 ? static_cast<int>(solids_[0]->slot_) : -1);
+  parts_->body->setWorldTransform(pose);
+  parts_->body->setInterpolationWorldTransform(pose);
   applyMass();
   applySettings();
   world_->records_[recordIndex_].kind = kind();
-  world_->addToSimulation(body_.get(), kind());
+  world_->addToSimulation(parts_->body.get(), kind());
   if (kinematic_) {
-    body_->forceActivationState(DISABLE_DEACTIVATION);
+    parts_->body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
-    body_->forceActivationState(ACTIVE_TAG);
-    body_->setDeactivationTime(0);
+    parts_->body->forceActivationState(ACTIVE_TAG);
+    parts_->body->setDeactivationTime(0);
     world_->addDynamic(*this);
   }
   inSimulation_ = true;
 }
 
 void Rigidbody::applyMass() {
-  int flags = body_->getCollisionFlags();
+  int flags = parts_->body->getCollisionFlags();
   if (kinematic_) {
-    body_->setMassProps(0, btVector3(0, 0, 0));
-    flags = (body_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+    parts_->body->setMassProps(0, btVector3(0, 0, 0));
+    flags = (parts_->body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
             btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
     btVector3 inertia(0, 0, 0);
-    btCollisionShape* shape = body_->getCollisionShape();
-    if (shape == &emptyShape_) {
+    btCollisionShape* shape = parts_->body->getCollisionShape();
+    if (shape == &parts_->emptyShape) {
       inertia.setValue(0.1f * mass_, 0.1f * mass_, 0.1f * mass_);  // a 0.5 m ball
     } else {
       shape->calculateLocalInertia(mass_, inertia);
     }
-    body_->setMassProps(mass_, inertia);
-    flags = body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    parts_->body->setMassProps(mass_, inertia);
+    flags = parts_->body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   }
-  body_->setCollisionFlags(flags);
-  body_->updateInertiaTensor();
+  parts_->body->setCollisionFlags(flags);
+  parts_->body->updateInertiaTensor();
 }
 
 void Rigidbody::applySettings() {
-  if (!body_) return;
-  body_->setDamping(dampingFor(drag_), dampingFor(angularDrag_));
-  body_->setAngularFactor(freezeRotation_ ? 0 : 1);
-  body_->setSleepingThresholds(sleepLinear_, sleepAngular_);
+  if (!parts_->body) return;
+  parts_->body->setDamping(dampingFor(drag_), dampingFor(angularDrag_));
+  parts_->body->setAngularFactor(freezeRotation_ ? 0 : 1);
+  parts_->body->setSleepingThresholds(sleepLinear_, sleepAngular_);
   if (useGravity_) {
-    body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    if (world_) body_->setGravity(world_->bullet().getGravity());
+    parts_->body->setFlags(parts_->body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    if (world_) parts_->body->setGravity(world_->bullet().getGravity());
   } else {
-    body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body_->setGravity(btVector3(0, 0, 0));
+    parts_->body->setFlags(parts_->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    parts_->body->setGravity(btVector3(0, 0, 0));
   }
   // A body has one material: its first solid collider's.
   const Collider* first = solids_.empty() ? nullptr : solids_.front();
-  body_->setFriction(first ? first->friction() : 0.5f);
-  body_->setRestitution(first ? first->bounciness() : 0.0f);
-}
-
-btTransform Rigidbody::bodyPose() const {
-  const Transform& t = transform();
-  return toBt(t.position(), t.rotation());
+  parts_->body->setFriction(first ? first->friction() : 0.5f);
+  parts_->body->setRestitution(first ? first->bounciness() : 0.0f);
 }
 
 void Rigidbody::syncFromTransform() {
@@ -244,16 +252,16 @@ void Rigidbody::syncFromTransform() {
     return;  // the rebuild reads the new pose
   }
   if (!inSimulation_) return;
-  const btTransform pose = bodyPose();
-  if (pose == body_->getWorldTransform()) return;  // flagged but not moved
-  body_->setWorldTransform(pose);
+  const btTransform pose = poseOf(transform());
+  if (pose == parts_->body->getWorldTransform()) return;  // flagged but not moved
+  parts_->body->setWorldTransform(pose);
   // Kinematic bodies keep the old interpolation pose: Bullet turns the difference into the
   // velocity they push with. Simulated bodies are teleported.
   if (!kinematic_) {
-    body_->setInterpolationWorldTransform(pose);
-    body_->activate(true);
+    parts_->body->setInterpolationWorldTransform(pose);
+    parts_->body->activate(true);
   }
-  world_->bullet().updateSingleAabb(body_.get());
+  world_->bullet().updateSingleAabb(parts_->body.get());
 }
 
 void Rigidbody::syncRiders() {
@@ -278,9 +286,9 @@ void Rigidbody::setMass(float mass) {
     return;
   }
   mass_ = mass;
-  if (!body_ || !world_) return;
+  if (!parts_->body || !world_) return;
   applyMass();
-  body_->activate(true);
+  parts_->body->activate(true);
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
@@ -291,9 +299,9 @@ void Rigidbody::setKinematic(bool kinematic) {
 
 void Rigidbody::setUseGravity(bool use) {
   useGravity_ = use;
-  if (!body_) return;
+  if (!parts_->body) return;
   applySettings();
-  body_->activate(true);
+  parts_->body->activate(true);
 }
 
 void Rigidbody::setDrag(float drag) {
@@ -318,9 +326,9 @@ void Rigidbody::setAngularDrag(float drag) {
 
 void Rigidbody::setFreezeRotation(bool freeze) {
   freezeRotation_ = freeze;
-  if (!body_) return;
+  if (!parts_->body) return;
   applySettings();
-  if (freeze) body_->setAngularVelocity(btVector3(0, 0, 0));
+  if (freeze) parts_->body->setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void Rigidbody::setSleepThresholds(float linear, float angular) {
@@ -338,11 +346,11 @@ void Rigidbody::setSleepThresholds(float linear, float angular) {
 // Motion
 
 glm::vec3 Rigidbody::velocity() const {
-  return body_ && world_ ? toGlm(body_->getLinearVelocity()) : startVelocity_;
+  return parts_->body && world_ ? toGlm(parts_->body->getLinearVelocity()) : startVelocity_;
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  return body_ && world_ ? toGlm(body_->getAngularVelocity()) : startAngularVelocity_;
+  return parts_->body && world_ ? toGlm(parts_->body->getAngularVelocity()) : startAngularVelocity_;
 }
 
 void Rigidbody::setVelocity(const glm::vec3& velocity) {
@@ -350,9 +358,9 @@ void Rigidbody::setVelocity(const glm::vec3& velocity) {
     Log::error("Rigidbody on \"" + object().name() + "\": velocity must be finite; ignored");
     return;
   }
-  if (body_ && world_) {
-    body_->setLinearVelocity(toBt(velocity));
-    body_->activate(true);
+  if (parts_->body && world_) {
+    parts_->body->setLinearVelocity(toBt(velocity));
+    parts_->body->activate(true);
   } else {
     startVelocity_ = velocity;
   }
@@ -364,16 +372,16 @@ void Rigidbody::setAngularVelocity(const glm::vec3& velocity) {
                "\": angular velocity must be finite; ignored");
     return;
   }
-  if (body_ && world_) {
-    body_->setAngularVelocity(toBt(velocity) * body_->getAngularFactor());
-    body_->activate(true);
+  if (parts_->body && world_) {
+    parts_->body->setAngularVelocity(toBt(velocity) * parts_->body->getAngularFactor());
+    parts_->body->activate(true);
   } else {
     startAngularVelocity_ = velocity;
   }
 }
 
 bool Rigidbody::canPush(const char* what) {
-  if (!body_ || !world_) {
+  if (!parts_->body || !world_) {
     Log::warning("Rigidbody on \"" + object().name() + "\": " + what +
                  " ignored while the body is not active");
     return false;
@@ -393,19 +401,20 @@ void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
   const btVector3 f = toBt(force);
   switch (mode) {
     case ForceMode::Force:
-      body_->applyCentralForce(f);
+      parts_->body->applyCentralForce(f);
       break;
     case ForceMode::Acceleration:
-      body_->applyCentralForce(f * mass_);
+      parts_->body->applyCentralForce(f * mass_);
       break;
     case ForceMode::Impulse:
-      body_->applyCentralImpulse(f);
+      parts_->body->applyCentralImpulse(f);
       break;
     case ForceMode::VelocityChange:
-      body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
+      parts_->body->setLinearVelocity(parts_->body->getLinearVelocity() +
+                                      f * parts_->body->getLinearFactor());
       break;
   }
-  body_->activate(true);
+  parts_->body->activate(true);
 }
 
 void Rigidbody::addRelativeForce(const glm::vec3& localForce, ForceMode mode) {
@@ -420,22 +429,22 @@ void Rigidbody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worl
   }
   if (!canPush("addForceAtPosition")) return;
   const btVector3 f = toBt(force);
-  const btVector3 arm = toBt(worldPoint) - body_->getCenterOfMassPosition();
+  const btVector3 arm = toBt(worldPoint) - parts_->body->getCenterOfMassPosition();
   switch (mode) {
     case ForceMode::Force:
-      body_->applyForce(f, arm);
+      parts_->body->applyForce(f, arm);
       break;
     case ForceMode::Acceleration:
-      body_->applyForce(f * mass_, arm);
+      parts_->body->applyForce(f * mass_, arm);
       break;
     case ForceMode::Impulse:
-      body_->applyImpulse(f, arm);
+      parts_->body->applyImpulse(f, arm);
       break;
     case ForceMode::VelocityChange:
-      body_->applyImpulse(f * mass_, arm);
+      parts_->body->applyImpulse(f * mass_, arm);
       break;
   }
-  body_->activate(true);
+  parts_->body->activate(true);
 }
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
@@ -447,25 +456,26 @@ void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
   const btVector3 t = toBt(torque);
   switch (mode) {
     case ForceMode::Force:
-      body_->applyTorque(t);
+      parts_->body->applyTorque(t);
       break;
     case ForceMode::Acceleration: {
       // Torque = world inertia * angular acceleration; axes with no inertia cannot turn.
-      const btMatrix3x3& basis = body_->getWorldTransform().getBasis();
-      const btVector3 inv = body_->getInvInertiaDiagLocal();
+      const btMatrix3x3& basis = parts_->body->getWorldTransform().getBasis();
+      const btVector3 inv = parts_->body->getInvInertiaDiagLocal();
       const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
                               inv.z() > 0 ? 1 / inv.z() : 0);
-      body_->applyTorque(basis * (inertia * (basis.transpose() * t)));
+      parts_->body->applyTorque(basis * (inertia * (basis.transpose() * t)));
       break;
     }
     case ForceMode::Impulse:
-      body_->applyTorqueImpulse(t);
+      parts_->body->applyTorqueImpulse(t);
       break;
     case ForceMode::VelocityChange:
-      body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
+      parts_->body->setAngularVelocity(parts_->body->getAngularVelocity() +
+                                       t * parts_->body->getAngularFactor());
       break;
   }
-  body_->activate(true);
+  parts_->body->activate(true);
 }
 
 void Rigidbody::addRelativeTorque(const glm::vec3& localTorque, ForceMode mode) {
@@ -473,11 +483,11 @@ void Rigidbody::addRelativeTorque(const glm::vec3& localTorque, ForceMode mode) 
 }
 
 bool Rigidbody::isSleeping() const {
-  return body_ && inSimulation_ && !body_->isActive();
+  return parts_->body && inSimulation_ && !parts_->body->isActive();
 }
 
 void Rigidbody::wakeUp() {
-  if (body_) body_->activate(true);
+  if (parts_->body) parts_->body->activate(true);
 }
 
 void Rigidbody::describe(FieldTable<Rigidbody>& f) {

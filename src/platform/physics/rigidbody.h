@@ -9,8 +9,6 @@
 // moving them relative to the body takes effect the next time the body is rebuilt (when one of
 // its colliders changes, is enabled or disabled).
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -23,7 +21,7 @@
 namespace rh {
 
 class Collider;
-class PhysicsWorld;
+class PhysicsWorldImpl;
 enum class BodyKind : uint8_t;
 
 class Rigidbody final : public Component {
@@ -79,8 +77,11 @@ class Rigidbody final : public Component {
   static void describe(FieldTable<Rigidbody>& f);
 
  private:
-  friend class PhysicsWorld;
+  friend class PhysicsWorldImpl;
   friend class Collider;
+
+  // The simulation's side of the body (rigidbody_parts.h, inside the physics layer).
+  struct Parts;
 
   void forgetWorld();
   void leaveWorld(bool returnColliders);
@@ -96,7 +97,6 @@ class Rigidbody final : public Component {
   void applyMass();
   void syncFromTransform();
   void syncRiders();
-  btTransform bodyPose() const;
   Collider* colliderAt(int childIndex) const;
   bool canPush(const char* what);
   // Colliders that should belong to this body, in hierarchy order.
@@ -111,10 +111,8 @@ class Rigidbody final : public Component {
   float sleepLinear_ = 0.8f;
   float sleepAngular_ = 1.0f;
 
-  PhysicsWorld* world_ = nullptr;
-  std::unique_ptr<btRigidBody> body_;
-  std::unique_ptr<btCompoundShape> compound_;
-  btEmptyShape emptyShape_;
+  PhysicsWorldImpl* world_ = nullptr;
+  std::unique_ptr<Parts> parts_;
   std::vector<Collider*> solids_;
   std::vector<Collider*> riders_;
   glm::vec3 startVelocity_{0.0f};

@@ -18,9 +18,12 @@ void SphereCollider::setRadius(float radius) {
   shapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::buildShape(const glm::vec3& scale, bool) {
+ColliderShape SphereCollider::describeShape(const glm::vec3& scale, bool) {
   const glm::vec3 s = glm::abs(scale);
-  return std::make_unique<btSphereShape>(radius_ * std::max({s.x, s.y, s.z}));
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Sphere;
+  shape.radius = radius_ * std::max({s.x, s.y, s.z});
+  return shape;
 }
 
 }  // namespace rh

@@ -16,7 +16,7 @@ class SphereCollider final : public Collider {
   }
 
  protected:
-  std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale, bool convexOnly) override;
+  ColliderShape describeShape(const glm::vec3& scale, bool convexOnly) override;
 
  private:
   float radius_ = 0.5f;
