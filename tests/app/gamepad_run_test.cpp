@@ -12,6 +12,7 @@
 
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 
 namespace {
@@ -25,29 +26,7 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
   return found;
 }
 
-class GamepadRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = testing_support::makeTempDirectory("razehold-gamepad");
-    ASSERT_FALSE(dir_.empty());
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_);
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    ASSERT_TRUE(store->save());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string play(int frames, const std::string& script) {
-    std::ofstream(dir_ + "/pad.jsonl") << script;
-    const testing_support::RunResult r = testing_support::runGame(
-        "--headless --scene Gameplay --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
-        dir_ + " --input " + dir_ + "/pad.jsonl --log " + dir_ + "/run.log");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return testing_support::readTextFile(dir_ + "/run.log");
-  }
-
-  std::string dir_;
-};
+class GamepadRun : public testing_support::FirstLevelRun {};
 
 // Through both dialogs with the d-pad and A, as a player with only a controller would.
 constexpr const char* kThroughTheDialogs = R"({"frame": 2, "pad": "connect", "name": "Test pad"}
