@@ -36,12 +36,29 @@ const std::shared_ptr<Mesh>& Terrain::surfaceMesh() {
 }
 
 const std::shared_ptr<Material>& Terrain::surfaceMaterial() {
+  static constexpr std::string_view kLayerNames[kBlendedLayers] = {"_Layer1", "_Layer2", "_Layer3"};
+  static constexpr std::string_view kTileNames[kBlendedLayers] = {"_LayerTiles1", "_LayerTiles2",
+                                                                  "_LayerTiles3"};
   if (!material_) {
     material_ = std::make_shared<Material>();
     material_->shader = "Standard";
   }
   const std::shared_ptr<Texture> texture = layers.empty() ? nullptr : layers.front().texture;
   if (material_->mainTexture != texture) material_->mainTexture = texture;
+  const bool blended = splatMap && layers.size() > 1;
+  material_->shader = blended ? "Terrain" : "Standard";
+  if (!blended) return material_;
+  const glm::vec2 tile = firstTile(layers);
+  if (material_->getTexture("_SplatMap") != splatMap) material_->setTexture("_SplatMap", splatMap);
+  material_->setColor("_SplatTiles", glm::vec4(tile / glm::max(size, glm::vec2(0.01f)), 0, 0));
+  for (size_t i = 0; i < kBlendedLayers; ++i) {
+    const TerrainLayer* layer = i + 1 < layers.size() ? &layers[i + 1] : nullptr;
+    const std::shared_ptr<Texture> t = layer ? layer->texture : nullptr;
+    if (material_->getTexture(kLayerNames[i]) != t) material_->setTexture(kLayerNames[i], t);
+    const glm::vec2 perTile =
+        layer ? tile / glm::max(layer->tileSize, glm::vec2(0.01f)) : glm::vec2(1.0f);
+    material_->setColor(kTileNames[i], glm::vec4(perTile, layer ? 1.0f : 0.0f, 0.0f));
+  }
   return material_;
 }
 

@@ -105,9 +105,28 @@ uniform int uUnlit;
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColour;
 uniform vec3 uFog;  // start, end, on
+#if SPLAT
+uniform sampler2D uSplatMap;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec2 uSplatTiles;     // first-layer tiles per rectangle
+uniform vec3 uLayerTiles[3];  // xy tiles per first-layer tile, z 1 while the layer is there
+// vUv counts first-layer tiles (rows flipped); the same place in `perTile` times as many tiles.
+vec2 retile(vec2 perTile) {
+  return vec2(vUv.x * perTile.x, 1.0 - (1.0 - vUv.y) * perTile.y);
+}
+#endif
 out vec4 fragColour;
 void main() {
   vec4 base = uColour * texture(uMainTexture, vUv);
+#if SPLAT
+  // Each later layer over what lies below it, as much as the mask's channel says.
+  vec3 mask = texture(uSplatMap, retile(uSplatTiles)).rgb;
+  base.rgb = mix(base.rgb, texture(uLayer1, retile(uLayerTiles[0].xy)).rgb, mask.r * uLayerTiles[0].z);
+  base.rgb = mix(base.rgb, texture(uLayer2, retile(uLayerTiles[1].xy)).rgb, mask.g * uLayerTiles[1].z);
+  base.rgb = mix(base.rgb, texture(uLayer3, retile(uLayerTiles[2].xy)).rgb, mask.b * uLayerTiles[2].z);
+#endif
   vec3 rgb = base.rgb;
   if (uUnlit == 0) {
 #if PER_VERTEX
@@ -176,12 +195,14 @@ bool SceneRenderer::init(const char* header, std::string& error) {
   // The common cases now, so a shader that does not compile fails here rather than mid-game.
   for (const bool perVertex : {false, true}) {
     for (const glm::ivec2 counts : {glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(1, 1)}) {
-      if (!meshProgram(counts.x, counts.y, perVertex, &error)) return false;
+      if (!meshProgram(counts.x, counts.y, perVertex, false, &error)) return false;
     }
+    if (!meshProgram(1, 0, perVertex, true, &error)) return false;
   }
   if (!particles_.init(header, error) || !sky_.init(header, error)) return false;
   const std::string depthHeader =
-      header_ + "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n#define PER_VERTEX 0\n";
+      header_ +
+      "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n#define PER_VERTEX 0\n#define SPLAT 0\n";
   if (!depthProgram_.build("depth shader", depthHeader.c_str(), kVertex, kDepthFragment, error))
     return false;
   depthViewProjection_ = depthProgram_.uniform("uViewProjection");
@@ -205,20 +226,22 @@ bool SceneRenderer::init(const char* header, std::string& error) {
 }
 
 SceneRenderer::MeshProgram* SceneRenderer::meshProgram(int directional, int point, bool perVertex,
-                                                       std::string* error) {
-  const size_t slot = static_cast<size_t>(
-      ((perVertex ? 1 : 0) * (kMaxLights + 1) + directional) * (kMaxLights + 1) + point);
+                                                       bool splat, std::string* error) {
+  const size_t slot = static_cast<size_t>(directional * (kMaxLights + 1) + point) +
+                      kLightSets * ((perVertex ? 1 : 0) + (splat ? 2 : 0));
   std::unique_ptr<MeshProgram>& p = programs_[slot];
   if (p) return p->failed ? nullptr : p.get();
   p = std::make_unique<MeshProgram>();
   const std::string header = header_ + "#define DIRECTIONAL_COUNT " + std::to_string(directional) +
                              "\n#define POINT_COUNT " + std::to_string(point) +
-                             "\n#define PER_VERTEX " + (perVertex ? "1" : "0") + "\n";
+                             "\n#define PER_VERTEX " + (perVertex ? "1" : "0") +
+                             "\n#define SPLAT " + (splat ? "1" : "0") + "\n";
   // The lighting goes into the stage that does it.
   const std::string vertex = std::string(perVertex ? kLighting : "") + kVertex;
   const std::string fragment = std::string(perVertex ? "" : kLighting) + kFragment;
   std::string problem;
-  if (!p->program.build("mesh shader", header.c_str(), vertex.c_str(), fragment.c_str(), problem)) {
+  if (!p->program.build(splat ? "terrain shader" : "mesh shader", header.c_str(), vertex.c_str(),
+                        fragment.c_str(), problem)) {
     p->failed = true;
     Log::error("Renderer: " + problem);
     if (error) *error = problem;
@@ -243,6 +266,21 @@ SceneRenderer::MeshProgram* SceneRenderer::meshProgram(int directional, int poin
   u.pointPosition = g.uniform("uPointPosition");
   u.pointColour = g.uniform("uPointColour");
   u.pointSpot = g.uniform("uPointSpot");
+  if (splat) {
+    u.splatMap = g.uniform("uSplatMap");
+    u.layers[0] = g.uniform("uLayer1");
+    u.layers[1] = g.uniform("uLayer2");
+    u.layers[2] = g.uniform("uLayer3");
+    u.splatTiles = g.uniform("uSplatTiles");
+    u.layerTiles = g.uniform("uLayerTiles");
+    // The mask and the blended layers sit on the texture units after the main texture's.
+    p->program.use();
+    glUniform1i(u.splatMap, kSplatUnit);
+    for (size_t i = 0; i < Terrain::kBlendedLayers; ++i) {
+      glUniform1i(u.layers[i], kLayerUnit + static_cast<GLint>(i));
+    }
+    program_ = nullptr;  // whatever was bound is bound again by the next draw
+  }
   return p.get();
 }
 
@@ -592,7 +630,7 @@ void SceneRenderer::submitPass(const CameraPass& pass) {
   particles_.draw(pass.particles, pass.billboards, env_);
 }
 
-bool SceneRenderer::useLights(uint8_t lights) {
+bool SceneRenderer::useProgram(uint8_t lights, bool splat) {
   const CameraPass& pass = *pass_;
   int count = 0;
   for (int l = 0; l < pass.pointCount; ++l) {
@@ -602,7 +640,7 @@ bool SceneRenderer::useLights(uint8_t lights) {
     lightSpot_[count] = pass.pointSpot[l];
     ++count;
   }
-  MeshProgram* program = meshProgram(pass.directionalCount, count, perVertex_);
+  MeshProgram* program = meshProgram(pass.directionalCount, count, perVertex_, splat);
   if (!program) return false;
   const Uniforms& u = program->u;
   if (program != program_) {
@@ -634,6 +672,7 @@ bool SceneRenderer::useLights(uint8_t lights) {
     glUniform4fv(u.pointSpot, count, &lightSpot_[0][0]);
   }
   lightsInUse_ = lights;
+  splatInUse_ = splat;
   return true;
 }
 
@@ -644,7 +683,27 @@ void SceneRenderer::setMaterial(const Material& m) {
   const glm::vec4 uv(m.mainTextureScale, m.mainTextureOffset);
   glUniform4fv(u_->uvTransform, 1, &uv[0]);
   glUniform1i(u_->unlit, m.shader.find("Unlit") != std::string::npos ? 1 : 0);
+  if (splatInUse_) setTerrainLayers(m);
   glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture));
+}
+
+void SceneRenderer::setTerrainLayers(const Material& m) {
+  static constexpr std::string_view kLayerNames[Terrain::kBlendedLayers] = {"_Layer1", "_Layer2",
+                                                                            "_Layer3"};
+  static constexpr std::string_view kTileNames[Terrain::kBlendedLayers] = {
+      "_LayerTiles1", "_LayerTiles2", "_LayerTiles3"};
+  const glm::vec4 splatTiles = m.getColor("_SplatTiles", glm::vec4(1.0f));
+  glUniform2f(u_->splatTiles, splatTiles.x, splatTiles.y);
+  glm::vec3 tiles[Terrain::kBlendedLayers];
+  for (size_t i = 0; i < Terrain::kBlendedLayers; ++i) {
+    tiles[i] = glm::vec3(m.getColor(kTileNames[i], glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kLayerUnit + i));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.getTexture(kLayerNames[i])));
+  }
+  glUniform3fv(u_->layerTiles, Terrain::kBlendedLayers, &tiles[0][0]);
+  glActiveTexture(GL_TEXTURE0 + kSplatUnit);
+  glBindTexture(GL_TEXTURE_2D, textures_.get(m.getTexture("_SplatMap")));
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::bindInstances(const GpuMesh& mesh, uint32_t start) {
@@ -693,9 +752,10 @@ void SceneRenderer::drawRange(uint32_t begin, uint32_t end) {
         break;
       ++stop;
     }
-    if (firstDraw.lights != lightsInUse_) {
+    const bool splat = first.material->shader == "Terrain";
+    if (firstDraw.lights != lightsInUse_ || splat != splatInUse_) {
       const MeshProgram* before = program_;
-      if (!useLights(firstDraw.lights)) {
+      if (!useProgram(firstDraw.lights, splat)) {
         start = stop;
         continue;
       }

@@ -151,6 +151,8 @@ class SceneRenderer {
   void drawDepth(uint32_t begin, uint32_t end);
   void bindInstances(const GpuMesh& mesh, uint32_t start);
   void setMaterial(const Material& material);
+  // A terrain's mask and blended layers, on their texture units (the terrain shader only).
+  void setTerrainLayers(const Material& material);
 
   GpuTextureCache& textures_;
   GLuint instanceBuffer_ = 0;
@@ -162,32 +164,39 @@ class SceneRenderer {
     GLint viewProjection, cameraPosition, colour, emission, uvTransform, mainTexture, unlit;
     GLint ambientSky, ambientEquator, ambientGround, fogColour, fog;
     GLint directionalDirection, directionalColour, pointPosition, pointColour, pointSpot;
+    GLint splatMap = -1, layers[3] = {-1, -1, -1}, splatTiles = -1, layerTiles = -1;  // terrain
   };
-  // One mesh shader per pair of light counts, compiled the first time a camera needs it.
+  // One mesh shader per pair of light counts and way of lighting, and one terrain shader (the
+  // mesh shader blending a terrain's layers by its mask) for each, compiled the first time a
+  // camera needs it.
   struct MeshProgram {
     GlProgram program;
     Uniforms u{};
     uint64_t passSerial = 0;  // the camera pass its per-camera values were set for
     bool failed = false;
   };
-  MeshProgram* meshProgram(int directional, int point, bool perVertex,
+  MeshProgram* meshProgram(int directional, int point, bool perVertex, bool splat,
                            std::string* error = nullptr);
-  // Switches to the shader for the camera's directional lights plus the point lights in
-  // `lights`, and hands it those lights; false when that shader cannot be built.
-  bool useLights(uint8_t lights);
+  // Switches to the shader (mesh or terrain) for the camera's directional lights plus the point
+  // lights in `lights`, and hands it those lights; false when that shader cannot be built.
+  bool useProgram(uint8_t lights, bool splat);
 
   std::string header_;
   GlProgram depthProgram_;
   GLint depthViewProjection_ = -1;
   bool software_ = false;  // the renderer rasterises on the processor
-  // By per-vertex lighting, directional and point light counts.
-  std::array<std::unique_ptr<MeshProgram>, 2 * (kMaxLights + 1) * (kMaxLights + 1)> programs_;
+  static constexpr size_t kLightSets = (kMaxLights + 1) * (kMaxLights + 1);
+  static constexpr GLint kSplatUnit = 1;  // texture units of the terrain shader
+  static constexpr GLint kLayerUnit = 2;
+  // By terrain or not, per-vertex lighting, directional and point light counts.
+  std::array<std::unique_ptr<MeshProgram>, 4 * kLightSets> programs_;
   // While a camera pass is submitted.
   const CameraPass* pass_ = nullptr;
   uint64_t passSerial_ = 0;
   MeshProgram* program_ = nullptr;
   const Uniforms* u_ = nullptr;
   int lightsInUse_ = -1;
+  bool splatInUse_ = false;
   glm::vec4 lightPosition_[kMaxLights];
   glm::vec3 lightColour_[kMaxLights];
   glm::vec4 lightSpot_[kMaxLights];

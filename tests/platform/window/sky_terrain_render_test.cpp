@@ -108,5 +108,41 @@ TEST_F(SkyTerrainRender, TheTerrainDrawsItsFirstLayerAndASwappedLayerShowsAtOnce
   EXPECT_TRUE(near(centrePixel(), toRgb({0.2f, 0.4f, 0.8f})));
 }
 
+// A mask of four columns over a 20 x 20 ground: none, half, all of the second layer, then all
+// of the third. Seen from above, each column shows its mix of the layers' colours.
+TEST_F(SkyTerrainRender, TheSplatMapBlendsTheLaterLayersOverTheFirstWhereItsChannelsSaySo) {
+  env().skybox = material({0.2f, 0.4f, 0.8f, 1.0f}, "Skybox");
+  Camera& c = addCamera("Camera", {0, 12, 0});
+  c.transform().setRotation(eulerDegreesToQuat({90, 0, 0}));
+  if (c.transform().forward().y > 0) c.transform().setRotation(eulerDegreesToQuat({-90, 0, 0}));
+  SceneObject& ground = engine().createObject("Ground");
+  ground.transform().setPosition({-10, 0, -10});
+  Terrain* terrain = ground.addComponent<Terrain>();
+  terrain->size = {20, 20};
+  terrain->layers = {
+      {solid(200, 0, 0), {5, 5}}, {solid(0, 200, 0), {2, 2}}, {solid(0, 0, 200), {5, 5}}};
+  auto mask = std::make_shared<Texture>();
+  mask->setName("mask");
+  mask->width = 4;
+  mask->height = 1;
+  mask->rgba = {0, 0, 0, 255, 128, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 255};
+  terrain->splatMap = mask;
+  // Each column's middle, away from the blur between texels.
+  const auto column = [&](int i) { return pixelAt(screenPointOf(c, {-7.5f + 5.0f * i, 0, 0})); };
+  renderFrame();
+  EXPECT_TRUE(near(column(0), toRgb({100 / 255.0f, 0, 0}))) << "the first layer alone";
+  EXPECT_TRUE(near(column(1), toRgb({50 / 255.0f, 50 / 255.0f, 0}), 8)) << "half of the second";
+  EXPECT_TRUE(near(column(2), toRgb({0, 100 / 255.0f, 0}))) << "the second layer alone";
+  EXPECT_TRUE(near(column(3), toRgb({0, 0, 100 / 255.0f}))) << "the third over the second";
+  // Without the mask, or with one layer, the first layer covers all.
+  terrain->splatMap = nullptr;
+  renderFrame();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(column(i), toRgb({100 / 255.0f, 0, 0}))) << i;
+  terrain->splatMap = mask;
+  terrain->layers.resize(1);
+  renderFrame();
+  EXPECT_TRUE(near(column(3), toRgb({100 / 255.0f, 0, 0})));
+}
+
 }  // namespace
 }  // namespace rh::window_test
