@@ -558,7 +558,11 @@ def settings_screen():
 
 def main():
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "uiSCrollerAdjustment", "fields": {"eventSystem": ref("EventSystem")}}]}
-    scene = {"objects": [events] + world() + [player(), hud_with_layout_editor(), pause_canvas(), settings_screen()]}
+    # One click for every button of the scene.
+    ui_sound = {"name": "UiSound", "components": [
+        {"type": "AudioSource", "fields": {"volume": 0.8}},
+        {"type": "ButtonClickSound", "fields": {"clip": "click", "source": {"ref": "UiSound"}}}]}
+    scene = {"objects": [events, ui_sound] + world() + [player(), hud_with_layout_editor(), pause_canvas(), settings_screen()]}
     os.makedirs(os.path.join(ROOT, "templates", "range"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "materials", "range"), exist_ok=True)
     with open(os.path.join(ROOT, "scenes", "Range.json"), "w") as f:

@@ -2,7 +2,8 @@
 """Writes the aiming sights and HUD marks of assets/textures/ui as RGBA PNGs (no image library
 needed): a rifle scope (black outside a round lens with thin cross hairs and a clear centre), an
 iron sight (front post and rear notch, the rest see-through), a reflex sight (a red dot in a thin
-ring), the hit markers and the damage indicator. Run from anywhere; it overwrites the files."""
+ring), the hit markers, the damage indicator and the white star of the level ratings (tinted where it
+is drawn). Run from anywhere; it overwrites the files."""
 import math
 import os
 import struct
@@ -95,6 +96,26 @@ def vignette(x, y):
     return (200, 0, 0, 255 * smooth(0.45, 0.2, r))
 
 
+def star(x, y):
+    # A five-pointed star, point up: inside when the point lies within the star's outline at
+    # its angle (outer radius 0.48, inner 0.19), edges smoothed over about a pixel.
+    dx, dy = x - 0.5, 0.53 - y
+    r = math.hypot(dx, dy)
+    angle = (math.atan2(dx, dy) + 2 * math.pi) % (2 * math.pi / 5)
+    t = abs(angle - math.pi / 5) / (math.pi / 5)  # 1 at a point, 0 between two points
+    outer, inner = 0.48, 0.19
+    # The outline between an inner corner and a point is a straight edge; its radius at this
+    # angle, from the two corners' polar coordinates.
+    a0, a1 = math.pi / 5, 0.0
+    p0 = (inner * math.sin(a0), inner * math.cos(a0))
+    p1 = (outer * math.sin(a1), outer * math.cos(a1))
+    phi = (1 - t) * a0
+    ux, uy = math.sin(phi), math.cos(phi)
+    ex, ey = p1[0] - p0[0], p1[1] - p0[1]
+    edge_r = (p0[0] * ey - p0[1] * ex) / (ux * ey - uy * ex)
+    return (255, 255, 255, 255 * (1 - smooth(edge_r, 0.006, r)))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "rifle_scope.png"), (384, 384), rifle_scope)
@@ -104,3 +125,4 @@ if __name__ == "__main__":
     write_png(os.path.join(OUT, "head_shot_marker.png"), (64, 64), hit_marker((255, 40, 30)))
     write_png(os.path.join(OUT, "damage_indicator.png"), (64, 64), damage_indicator)
     write_png(os.path.join(OUT, "low_health.png"), (128, 72), vignette)
+    write_png(os.path.join(OUT, "star.png"), (96, 96), star)

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "state/prefs_manager.h"
+#include "ui/star_rating.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void LevelSelection::describe(rh::FieldTable<LevelSelection>& f) {
   f.field("UnlockedImage", &LevelSelection::UnlockedImage);
   f.field("tapSound", &LevelSelection::tapSound);
   f.field("source", &LevelSelection::source);
+  f.field("levelStars", &LevelSelection::levelStars);
 }
 
 void LevelSelection::onCreated() {
@@ -63,6 +65,7 @@ void LevelSelection::onFirstFrame() {
     setFrameImageEnabled(true);
     if (button) button->interactable = false;
     setShineEnabled(false);
+    showStars(false);
   } else {
     setShineEnabled(true);
     if (rh::SceneObject* lock = levelLock.get()) lock->setActive(false);
@@ -70,6 +73,7 @@ void LevelSelection::onFirstFrame() {
     setFrameImageEnabled(true);
     if (rh::SceneObject* number = levelTxt.get()) number->setActive(true);
     showTime();
+    showStars(true);
   }
   if (rh::AudioSource* s = source.get()) s->clip = tapSound;
 }
@@ -80,12 +84,14 @@ void LevelSelection::onEnabled() {
     if (rh::SceneObject* lock = levelLock.get()) lock->setActive(true);
     setFrameImageEnabled(true);
     if (button) button->interactable = false;
+    showStars(false);
   } else {
     if (rh::SceneObject* lock = levelLock.get()) lock->setActive(false);
     if (rh::Image* own = object().getComponent<rh::Image>()) own->sprite = UnlockedImage;
     setFrameImageEnabled(true);
     if (button) button->interactable = true;
     showTime();
+    showStars(true);
   }
 }
 
@@ -105,6 +111,13 @@ void LevelSelection::LoadNext() {
 
 void LevelSelection::showTime() {
   if (rh::Text* t = levelTimeText.get()) t->text = bestTimeText();
+}
+
+void LevelSelection::showStars(bool open) {
+  StarRating* stars = levelStars.get();
+  if (!stars) return;
+  stars->object().setActive(open);
+  if (open) stars->show(PrefsManager::getLevelsStars(levelNo));
 }
 
 void LevelSelection::setFrameImageEnabled(bool enabled) {

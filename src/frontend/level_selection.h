@@ -1,7 +1,8 @@
 #pragma once
 // One button of the level-selection panel: shows its level's number (from 1), whether the level
-// is open, and its best time ("--:--" until the level has been completed); pressing an open one
-// stores the level as the current one and starts the menu's loading screen.
+// is open, its best time ("--:--" until the level has been completed) and the stars stored for
+// it (hidden on a locked level); pressing an open one stores the level as the current one and
+// starts the menu's loading screen.
 
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ class Text;
 
 namespace game {
 
+class StarRating;
+
 class LevelSelection : public rh::Component {
  public:
   static constexpr const char* kNoTimeText = "--:--";
@@ -33,6 +36,7 @@ class LevelSelection : public rh::Component {
   std::shared_ptr<rh::Sprite> UnlockedImage;  // the button's own image when the level is open
   std::shared_ptr<rh::AudioClip> tapSound;
   rh::Ref<rh::AudioSource> source;
+  rh::Ref<StarRating> levelStars;  // optional
   // Found on the button's own object when it is created.
   rh::Ref<rh::Button> levelButton;
 
@@ -54,6 +58,7 @@ class LevelSelection : public rh::Component {
 
  private:
   void showTime();
+  void showStars(bool open);
   void setFrameImageEnabled(bool enabled);
   void setShineEnabled(bool enabled);
 };

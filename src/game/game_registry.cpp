@@ -34,6 +34,7 @@
 #include "platform/engine/engine_start_hooks.h"
 #include "player/register.h"
 #include "state/reward_handlers.h"
+#include "ui/button_click_sound.h"
 #include "ui/free_cash.h"
 #include "ui/generic_popup.h"
 #include "ui/modal_dialog.h"
@@ -46,6 +47,7 @@
 #include "ui/rate_us_popup.h"
 #include "ui/settings_screen.h"
 #include "ui/simple_tweens.h"
+#include "ui/star_rating.h"
 #include "ui/take_screenshot.h"
 #include "ui/typer_writer.h"
 #include "ui/ui_scroller_adjustment.h"
@@ -109,6 +111,8 @@ void registerGameComponents() {
   ComponentRegistry::add<game::TyperWriter>("TyperWriter");
   ComponentRegistry::add<game::TakeScreenshot>("TakeScreenshot");
   ComponentRegistry::add<game::uiSCrollerAdjustment>("uiSCrollerAdjustment");
+  ComponentRegistry::add<game::ButtonClickSound>("ButtonClickSound");
+  ComponentRegistry::add<game::StarRating>("StarRating");
   ComponentRegistry::add<game::LoadingGame_Manager>("LoadingGame_Manager");
   ComponentRegistry::add<game::Loading>("Loading");
   ComponentRegistry::add<game::loadscene>("loadscene");

@@ -17,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "ui/modal_dialog.h"
+#include "ui/star_rating.h"
 
 namespace game {
 namespace {
@@ -127,6 +128,11 @@ void UIController::describe(rh::FieldTable<UIController>& f) {
   f.field("meeleWeaponsIndex", &UIController::meeleWeaponsIndex);
   f.field("PickButton", &UIController::PickButton);
   f.field("showStartPopup", &UIController::showStartPopup);
+  f.field("levelNumberText", &UIController::levelNumberText);
+  f.field("levelNumberFormat", &UIController::levelNumberFormat);
+  f.field("timeLimitText", &UIController::timeLimitText);
+  f.field("timeLimitFormat", &UIController::timeLimitFormat);
+  f.field("noTimeLimitText", &UIController::noTimeLimitText);
   f.field("ammoCross", &UIController::ammoCross);
   f.field("successSound", &UIController::successSound);
   f.field("failureSound", &UIController::failureSound);
@@ -136,6 +142,7 @@ void UIController::describe(rh::FieldTable<UIController>& f) {
   f.field("CashText", &UIController::CashText);
   f.field("usedTimeText", &UIController::usedTimeText);
   f.field("successText", &UIController::successText);
+  f.field("levelStars", &UIController::levelStars);
   f.field("loading", &UIController::loading);
   f.field("timeUsedBeforeVideo", &UIController::timeUsedBeforeVideo);
   f.field("SprintRewardButton", &UIController::SprintRewardButton);
@@ -218,6 +225,7 @@ void UIController::onFrame() {
 
 void UIController::showStartLevel(std::string_view message) {
   if (rh::Text* t = startLevelText.get()) t->text = message;
+  showMissionInfo();
   setActive(levelsStartDialog, true);
 }
 

@@ -35,6 +35,7 @@ class Text;
 namespace game {
 
 class LevelsController;
+class StarRating;
 
 class UIController : public rh::Component {
  public:
@@ -86,6 +87,13 @@ class UIController : public rh::Component {
   std::vector<int> meeleWeaponsIndex;
   rh::ObjectRef PickButton;
   bool showStartPopup = false;
+  // The mission dialog's level line and time line (ui_mission_info.cpp). The formats are the
+  // texts shown, with "{n}" where the number goes; they are also the string table's keys.
+  rh::Ref<rh::Text> levelNumberText;
+  std::string levelNumberFormat;  // "LEVEL {n}", n counted from 1
+  rh::Ref<rh::Text> timeLimitText;
+  std::string timeLimitFormat;  // "TIME LIMIT {n} SEC" for a time trial
+  std::string noTimeLimitText;  // for a free-time level, whose clock counts up
   // Level end, continue offer and fail cut-scene (ui_level_end*.cpp, ui_continue_offer.cpp,
   // ui_fail_sequence.cpp).
   rh::ObjectRef ammoCross;  // the cross-hair, hidden by the fail cut-scene
@@ -97,6 +105,7 @@ class UIController : public rh::Component {
   rh::Ref<rh::Text> CashText;      // cash earned in this level
   rh::Ref<rh::Text> usedTimeText;  // seconds the level took
   rh::Ref<rh::Text> successText;   // its scene text is the prefix the cash total is appended to
+  rh::Ref<StarRating> levelStars;  // the stars this completion earned
   rh::ObjectRef loading;           // shown before a scene load
   rh::ObjectRef SprintRewardButton;
   rh::ObjectRef DoubleRewardButton;  // on the level-complete screen; gone once the double is paid
@@ -147,6 +156,9 @@ class UIController : public rh::Component {
 
   // Start-of-level dialog and task list.
   void showStartLevel(std::string_view message);
+  // The mission dialog's level number and time limit, from the level being played; both
+  // lines are hidden where no level controller plays a level (the open-world scene).
+  void showMissionInfo();
   void itemslist(std::string_view message);  // has no effect
   void OnCLickLevelStart();
   void TasksList();

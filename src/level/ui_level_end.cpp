@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "state/prefs_manager.h"
 #include "ui/rate_us_popup.h"
+#include "ui/star_rating.h"
 
 namespace game {
 namespace {
@@ -83,6 +84,7 @@ void UIController::LevelComplete() {
 
   if (controller && controller->currentLevel) {
     payAndSaveLevel(*controller);
+    if (StarRating* stars = levelStars.get()) stars->show(controller->levelsStar);
   } else {
     rh::Log::error("UIController: no level controller with a level; the result is not saved");
   }

@@ -1,6 +1,6 @@
-// The level buttons: number, lock, looks and best time on the first showing and on every later
-// one, that a locked button cannot be pressed, and starting a level through the main menu's
-// loading screen. Also the shine the open buttons run.
+// The level buttons: number, lock, looks, best time and stored stars on the first showing and
+// on every later one, that a locked button cannot be pressed, and starting a level through the
+// main menu's loading screen. Also the shine the open buttons run.
 
 #include "frontend/level_selection.h"
 
@@ -24,6 +24,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "state/prefs_manager.h"
+#include "ui/star_rating.h"
 
 namespace game {
 namespace {
@@ -50,7 +51,8 @@ Json levelButton(int level) {
               {"levelTimeText", refTo(path + "/Time" + n)},
               {"UnlockedImage", "test/level_open"},
               {"tapSound", "click"},
-              {"source", refTo(path)}};
+              {"source", refTo(path)},
+              {"levelStars", refTo(path + "/Stars" + n)}};
   Json image{{"type", "Image"},
              {"fields",
               {{"sprite", "test/level_locked"},
@@ -70,7 +72,13 @@ Json levelButton(int level) {
                 {{"name", "Number" + n},
                  {"active", false},
                  {"children", {{{"name", "Label" + n}, {"components", {{{"type", "Text"}}}}}}}},
-                {{"name", "Time" + n}, {"components", {{{"type", "Text"}}}}}}}};
+                {{"name", "Time" + n}, {"components", {{{"type", "Text"}}}}},
+                {{"name", "Stars" + n},
+                 {"components", {{{"type", "StarRating"}}}},
+                 {"children",
+                  {{{"name", "Star" + n + "a"}, {"components", {{{"type", "Image"}}}}},
+                   {{"name", "Star" + n + "b"}, {"components", {{{"type", "Image"}}}}},
+                   {{"name", "Star" + n + "c"}, {"components", {{{"type", "Image"}}}}}}}}}}};
 }
 
 // The level panel, optionally with a main menu whose loading screen loads "Gameplay".
@@ -98,6 +106,7 @@ struct LevelState {
   bool open = false;
   std::string completeStatus;  // "" leaves the key out
   int bestTime = -1;           // -1 leaves the key out
+  int stars = -1;              // -1 leaves the key out
 };
 
 // A temporary assets folder whose "Gameplay" scene is one marker object.
@@ -132,6 +141,7 @@ class LevelSelectionTest : public ::testing::Test {
     if (s.open) PrefsManager::setCurrentLevelStatus(level, PrefsManager::unLocked);
     if (!s.completeStatus.empty()) PrefsManager::setLevelCompleteStatus(level, s.completeStatus);
     if (s.bestTime >= 0) PrefsManager::setLevelBestTime(level, s.bestTime);
+    if (s.stars >= 0) PrefsManager::setLevelsStars(level, s.stars);
   }
   // Builds the panel and runs its first frame.
   // With the main menu, the panel is opened the way the gun selection's play button does.
@@ -161,6 +171,7 @@ class LevelSelectionTest : public ::testing::Test {
     return obj("Label" + n(level)).getComponent<rh::Text>()->text;
   }
   bool lockShown(int level) { return obj("Lock" + n(level)).activeSelf(); }
+  StarRating& stars(int level) { return *obj("Stars" + n(level)).getComponent<StarRating>(); }
   const rh::Sprite* sprite(const char* name) {
     return rh::AssetRegistry<rh::Sprite>::get(name).get();
   }
@@ -218,6 +229,34 @@ TEST_F(LevelSelectionTest, OpenLevelsShowTheirBestTimeOnceCompleted) {
     expectOpen(level);
     EXPECT_EQ(timeText(level), cases[level].shown) << level;
   }
+}
+
+TEST_F(LevelSelectionTest, OpenLevelsShowTheirStoredStarsAndLockedOnesNone) {
+  struct Case {
+    LevelState state;
+    int shown;  // -1: the stars are hidden
+  };
+  const Case cases[] = {
+      {{.open = true}, 0},  // never completed
+      {{.open = true, .completeStatus = "Completed", .stars = 2}, 2},
+      {{.open = true, .completeStatus = "Completed", .stars = 9}, 3},  // a bad store value
+      {{.completeStatus = "Completed", .stars = 3}, -1},               // locked again
+  };
+  for (int level = 0; level < kButtons; ++level) store(level, cases[level].state);
+  show();
+  for (int level = 0; level < kButtons; ++level) {
+    SCOPED_TRACE(level);
+    const bool shownAtAll = cases[level].shown >= 0;
+    EXPECT_EQ(obj("Stars" + n(level)).activeSelf(), shownAtAll);
+    if (shownAtAll) {
+      EXPECT_EQ(stars(level).shown(), cases[level].shown);
+    }
+  }
+  // A better result shows on the next showing of the panel.
+  store(1, {.stars = 3});
+  obj("Levels").setActive(false);
+  obj("Levels").setActive(true);
+  EXPECT_EQ(stars(1).shown(), 3);
 }
 
 TEST_F(LevelSelectionTest, OnlyTheExactStatusUnlockedOpensALevel) {

@@ -8,6 +8,7 @@
 #include "level/level_end_events.h"
 #include "level_end_test_support.h"
 #include "state/prefs_manager.h"
+#include "ui/star_rating.h"
 
 namespace game::level_test {
 namespace {
@@ -80,7 +81,8 @@ struct StarsCase {
 
 class StarsTest : public LevelEndTest, public ::testing::WithParamInterface<StarsCase> {};
 
-TEST_P(StarsTest, StarsAreStoredOnlyWhenMoreThanBefore) {
+// The dialog shows what this completion earned; the store keeps the best.
+TEST_P(StarsTest, StarsAreStoredOnlyWhenMoreThanBeforeAndTheDialogShowsThisRunsStars) {
   const StarsCase c = GetParam();
   returningPlayer(0);
   if (c.stored >= 0) store().setInt("Level0Stars", c.stored);
@@ -88,6 +90,9 @@ TEST_P(StarsTest, StarsAreStoredOnlyWhenMoreThanBefore) {
   controller->levelsStar = c.earned;
   hud->LevelComplete();
   EXPECT_EQ(store().getInt("Level0Stars", -1), c.expected);
+  const StarRating* shown = find("Stars")->getComponent<StarRating>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->shown(), c.earned);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelEnd, StarsTest,

@@ -39,6 +39,7 @@ inline Json levelEndHud(Json hud) {
   fields["CashText"] = refTo("HUD/LevelCompleteDialog/CashText");
   fields["usedTimeText"] = refTo("HUD/LevelCompleteDialog/UsedTimeText");
   fields["successText"] = refTo("HUD/LevelCompleteDialog/SuccessText");
+  fields["levelStars"] = refTo("HUD/LevelCompleteDialog/Stars");
   fields["loading"] = refTo("HUD/Loading");
   fields["SprintRewardButton"] = refTo("HUD/SprintRewardButton");
   fields["ContinuePopUp"] = refTo("HUD/ContinuePopUp");
@@ -52,7 +53,11 @@ inline Json levelEndHud(Json hud) {
 
   Json complete = object("LevelCompleteDialog", false);
   Json success = withComponent(object("SuccessText"), "Text", {{"text", "YOU EARNED "}});
-  complete["children"] = {success, text("CashText"), text("UsedTimeText")};
+  Json stars = withComponent(object("Stars"), "StarRating");
+  for (const char* name : {"Star1", "Star2", "Star3"}) {
+    stars["children"].push_back(withComponent(object(name), "Image"));
+  }
+  complete["children"] = {success, text("CashText"), text("UsedTimeText"), stars};
   Json offer = object("ContinuePopUp", false);
   offer["children"] = Json::array({withComponent(object("Countdown"), "Text", {{"text", "10"}})});
   for (Json& child : hud["children"]) {

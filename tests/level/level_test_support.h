@@ -109,6 +109,11 @@ inline Json hudObject(const CampaignSpec& plan) {
       {"gameOverDialog", refTo("HUD/GameOverDialog")},
       {"gameOverMessage", refTo("HUD/GameOverDialog/Message")},
       {"levelCompleteDialog", refTo("HUD/LevelCompleteDialog")},
+      {"levelNumberText", refTo("HUD/StartDialog/LevelNumber")},
+      {"levelNumberFormat", "LEVEL {n}"},
+      {"timeLimitText", refTo("HUD/StartDialog/TimeLimit")},
+      {"timeLimitFormat", "TIME LIMIT {n} SEC"},
+      {"noTimeLimitText", "NO TIME LIMIT"},
   };
   if (plan.withController) fields["_levelController"] = refTo("Controller");
   if (plan.withReloadButton) fields["btnReload"] = refTo("HUD/CfpPanel/BtnReload");
@@ -119,7 +124,7 @@ inline Json hudObject(const CampaignSpec& plan) {
   Json templates = object("Templates", false);
   templates["children"] = Json::array({row});
   Json start = object("StartDialog", false);
-  start["children"] = Json::array({text("StartText")});
+  start["children"] = Json::array({text("StartText"), text("LevelNumber"), text("TimeLimit")});
   Json items = object("ItemsList", false);
   items["children"] = Json::array({object("ItemParent")});
   Json pause = object("PauseDialog", false);

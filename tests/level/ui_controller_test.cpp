@@ -405,6 +405,31 @@ TEST_F(HudTest, SceneButtonsReachTheOperationsByName) {
   EXPECT_TRUE(log->containsSubstring("found no object \"HUD/NoSuchDialog\""));
 }
 
+TEST_F(HudTest, TheStartDialogNamesTheLevelAndItsTimeLimit) {
+  struct Case {
+    int level;
+    const char* number;
+    const char* limit;
+  };
+  const Case cases[] = {{0, "LEVEL 1", "TIME LIMIT 75 SEC"}, {1, "LEVEL 2", "NO TIME LIMIT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    returningPlayer(c.level);
+    CampaignSpec plan;
+    plan.levels[0].levelTime = 75;
+    LevelSpec freeTime;
+    freeTime.type = "LevelFreeTime";
+    plan.levels.push_back(freeTime);
+    load(plan);
+    engine.frame(kStep);
+    ASSERT_TRUE(isOn("StartDialog"));
+    EXPECT_TRUE(isOn("LevelNumber"));
+    EXPECT_EQ(textOf("LevelNumber"), c.number);
+    EXPECT_TRUE(isOn("TimeLimit"));
+    EXPECT_EQ(textOf("TimeLimit"), c.limit);
+  }
+}
+
 TEST_F(HudTest, HeadShotEffectSwitchesOn) {
   returningPlayer();
   load();
@@ -421,6 +446,8 @@ TEST_F(HudTest, OpenWorldShowsTheObjectiveAndHasNoClock) {
   EXPECT_EQ(hud->levelController(), nullptr);
   EXPECT_TRUE(isOn("StartDialog"));
   EXPECT_EQ(textOf("StartText"), "破坏道具和室内装饰来切换武器");
+  EXPECT_FALSE(isOn("LevelNumber"));  // no level, so no number or clock to name
+  EXPECT_FALSE(isOn("TimeLimit"));
   EXPECT_EQ(engine.timeScale(), 1.0f);
 
   engine.frame(kStep);

@@ -76,9 +76,10 @@ std::set<std::string> shownTexts() {
         LevelsController::kFailedText, UIController::kOpenWorldObjective}) {
     texts.insert(std::string(code));
   }
-  for (const char* code : {"祝贺你", "500 cash has been added", "Player Revived Successfully",
-                           "Double cash reward has been added", "New Skins Unlocked",
-                           "YOU GET REWARD MONEY OF 1200", "Network Error", "45 sec"}) {
+  for (const char* code :
+       {"祝贺你", "500 cash has been added", "Player Revived Successfully",
+        "Double cash reward has been added", "New Skins Unlocked", "YOU GET REWARD MONEY OF 1200",
+        "Network Error", "45 sec", "LEVEL 3", "TIME LIMIT 90 SEC", "NO TIME LIMIT"}) {
     texts.insert(code);
   }
   return texts;

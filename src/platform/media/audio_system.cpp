@@ -51,6 +51,12 @@ AudioSystem::VoiceHandle AudioSystem::start(AudioVoice voice) {
   return {static_cast<int32_t>(slot - voices_.data()), generation};
 }
 
+bool AudioSystem::startedAt(const AudioClip& clip, double realTime) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const AudioVoice& v) {
+    return v.active && v.clip.get() == &clip && v.startRealTime == realTime;
+  });
+}
+
 AudioVoice* AudioSystem::find(VoiceHandle handle) {
   if (handle.index < 0 || handle.index >= static_cast<int32_t>(voices_.size())) return nullptr;
   AudioVoice& v = voices_[static_cast<size_t>(handle.index)];

@@ -13,6 +13,7 @@
 
 namespace rh {
 
+class AudioClip;
 class Engine;
 
 class AudioSystem : public EngineSystem {
@@ -49,6 +50,10 @@ class AudioSystem : public EngineSystem {
   std::span<AudioVoice> voices() { return voices_; }
   std::span<const AudioVoice> voices() const { return voices_; }
   int audibleCount(double realTime) const;
+  // Whether a voice of `clip` was started at `realTime` (the frame's real time: started during
+  // this frame) and is still held: lets a general sound stay quiet when a specific one just
+  // played the same clip.
+  bool startedAt(const AudioClip& clip, double realTime) const;
   const AudioListenerPose& listener() const { return listener_; }
 
   // Follows sources (volume, placement), frees finished voices, moves the listener to the main
