@@ -18,8 +18,8 @@ void setText(const rh::Ref<rh::Text>& text, const std::string& value) {
   if (rh::Text* t = text.get(); t && t->text != value) t->text = value;
 }
 
-const char* onOff(bool on) {
-  return on ? "ON" : "OFF";
+std::string onOff(bool on) {
+  return std::string(on ? SettingsScreen::kOnText : SettingsScreen::kOffText);
 }
 
 void show(const rh::Ref<rh::Slider>& slider, float value) {
@@ -165,13 +165,14 @@ void SettingsScreen::refresh() {
   setText(invertText, onOff(PlayerSettings::invertY(e)));
   setText(fullscreenText, onOff(PlayerSettings::fullscreen(e)));
   const int cap = PlayerSettings::frameRateCap(e);
-  setText(frameRateText, cap > 0 ? std::to_string(cap) + " FPS" : std::string("NO LIMIT"));
+  setText(frameRateText, cap > 0 ? std::to_string(cap) + std::string(kFrameRateSuffix)
+                                 : std::string(kNoLimitText));
   // The language's own name, which no table translates.
   setText(languageText, rh::StringTable::of(e).languageName(PlayerSettings::language(e)));
   setText(fovText, rh::formatGeneral(std::round(PlayerSettings::fieldOfView(e))));
   const float scale = PlayerSettings::resolutionScale(e);
   setText(resolutionText, scale > 0.0f ? rh::formatGeneral(std::round(scale * 100.0f)) + " %"
-                                       : std::string("AUTO"));
+                                       : std::string(kAutoText));
   const int quality = PlayerSettings::quality(e);
   const rh::Ref<rh::Text>* labels[] = {&lowText, &medText, &highText};
   for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,8 @@
 // closes; `sensitivityReceiver` (the level's HUD) is told "OnChangeSensitivity" with the new
 // value, so the player's look follows while the level is paused.
 
+#include <string_view>
+
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/handle.h"
@@ -30,6 +32,13 @@ class SettingsScreen : public rh::Component {
   rh::Ref<rh::Button> lowButton, medButton, highButton, backButton;
   rh::Ref<rh::Text> soundText, invertText, fullscreenText, frameRateText, languageText, fovText;
   rh::Ref<rh::Text> lowText, medText, highText, resolutionText;
+
+  // The values the screen writes on its buttons (keys of the string table).
+  static constexpr std::string_view kOnText = "ON";
+  static constexpr std::string_view kOffText = "OFF";
+  static constexpr std::string_view kNoLimitText = "NO LIMIT";
+  static constexpr std::string_view kAutoText = "AUTO";
+  static constexpr std::string_view kFrameRateSuffix = " FPS";
 
   static constexpr int kLabelSize = 28;
   static constexpr int kSelectedLabelSize = 36;

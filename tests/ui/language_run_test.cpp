@@ -1,10 +1,14 @@
 // The language players read, through the real executable: the task list of the first level
-// in the system's language, and a stored language choice over the system's.
+// in the system's language, a stored language choice over the system's, and no English left on
+// the screens a Chinese player goes through.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/store/key_value_store.h"
@@ -24,10 +28,27 @@ class LanguageRun : public ::testing::Test {
     store->setInt("CurrentLevel", 0);
     ASSERT_TRUE(store->save());
   }
-  void storeLanguage(const std::string& code) {
+  void storeLanguage(const std::string& code) { storeString("Language", code); }
+  void storeString(const std::string& key, const std::string& value) {
     std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    store->setString("Language", code);
+    store->setString(key, value);
     ASSERT_TRUE(store->save());
+  }
+  void storeInt(const std::string& key, int value) {
+    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
+    store->setInt(key, value);
+    ASSERT_TRUE(store->save());
+  }
+  std::string play(const std::string& scene, int frames, const std::string& script,
+                   const std::string& locale) {
+    const std::string input = dir_.file("input.jsonl");
+    std::ofstream(input) << script;
+    const testing_support::RunResult r = testing_support::runGame(
+        "--headless --log-level info --scene " + scene + " --seed 3 --frames " +
+            std::to_string(frames) + " --data-dir " + dir_.path() + " --input " + input,
+        "LC_ALL= LC_MESSAGES= LANG=" + locale + " ");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
   }
   // The first level's task list, read once it is open.
   std::string taskList(const std::string& locale) {
@@ -47,6 +68,31 @@ class LanguageRun : public ::testing::Test {
 
   test_support::TempDir dir_;
 };
+
+std::string clickAt(int frame, const std::string& path) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"click\": \"" + path + "\"}\n";
+}
+
+std::string readAt(int frame, const std::string& path) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"read\": \"" + path + "\"}\n";
+}
+
+// A key or button held for one frame.
+std::string pressAt(int frame, const std::string& kind, const std::string& name) {
+  const std::string event = "\"" + kind + "\": \"" + name + "\"";
+  return "{\"frame\": " + std::to_string(frame) + ", " + event + ", \"state\": \"down\"}\n" +
+         "{\"frame\": " + std::to_string(frame + 1) + ", " + event + ", \"state\": \"up\"}\n";
+}
+
+// Two Latin letters in a row: a word some table left untranslated.
+bool hasEnglishWord(const std::string& text) {
+  int run = 0;
+  for (unsigned char c : text) {
+    run = std::isalpha(c) ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
 
 TEST_F(LanguageRun, EnglishPlayersReadTheTaskRowsInEnglish) {
   const std::string log = taskList("en_GB.UTF-8");
@@ -72,6 +118,77 @@ TEST_F(LanguageRun, ChineseFromTheSystemAndAStoredChoiceWinsOverTheSystem) {
   EXPECT_NE(unknown.find(row("BOTTLE")), std::string::npos) << unknown;
   EXPECT_NE(unknown.find("Settings: no language \"xx\"; following the system's"),
             std::string::npos);
+}
+
+// Every text a Chinese player reads on the first level's screens (the mission dialog, the task
+// list, the combat HUD with each carried weapon and the melee blade in hand, the pause dialog and
+// the settings screen with every toggle and cycle turned) and on the level selection (stars and
+// best times) has no English word left, apart from weapon model names.
+TEST_F(LanguageRun, ChinesePlayersReadNoEnglishOnTheLevelScreensOrTheLevelSelection) {
+  const std::string p = "Settings/Dialog/Panel/";
+  std::string level =
+      readAt(5, "HUD") + clickAt(6, "HUD/StartDialog/Panel/StartButton") + readAt(8, "HUD") +
+      clickAt(9, "HUD/ItemsList/CloseButton") + readAt(12, "HUD") + pressAt(14, "key", "Alpha2") +
+      readAt(18, "HUD/CombatHud") + pressAt(20, "key", "Alpha3") + readAt(24, "HUD/CombatHud") +
+      pressAt(26, "key", "Alpha1") + pressAt(30, "button", "Melee") + readAt(32, "HUD/CombatHud") +
+      clickAt(40, "HUD/TopBar/PauseButton") + readAt(42, "HUD") +
+      clickAt(45, "HUD/PauseDialog/Panel/SettingsSlot/SettingsButton") + readAt(47, "Settings");
+  // Each toggle once and each cycle through all its values, reading the screen after each turn.
+  int frame = 48;
+  for (int turn = 0; turn < 4; ++turn) {
+    for (const char* button : {"FrameRateButton", "ResolutionButton"}) {
+      level += clickAt(frame, p + button);
+    }
+    if (turn == 0) {
+      for (const char* button : {"SoundButton", "InvertButton", "FullscreenButton"}) {
+        level += clickAt(frame, p + button);
+      }
+    }
+    level += readAt(frame + 1, "Settings");
+    frame += 2;
+  }
+  const std::string levelLog = play("Gameplay", frame + 2, level, "zh_CN.UTF-8");
+
+  storeInt("Level0Stars", 2);
+  storeInt("Level0BestTime", 41);
+  storeString("Level0CompleteStatus", "Completed");
+  storeString("CurrentLevel1Status", "Unlocked");
+  storeInt("SelectedGun", 1);
+  const std::string menu =
+      clickAt(5, "IntroCanvas/Intro/PlayButton") +
+      clickAt(10, "MenuCanvas/MainMenuPanel/PlayButton") +
+      clickAt(15, "GunSelection/Panel/Shop/PrimaryGunsPanel/Entries/Gun1/PlayButton") +
+      readAt(25, "LevelSelection");
+  const std::string menuLog = play("Main", 28, menu, "zh_CN.UTF-8");
+
+  // What was read: the texts the code writes (level number, time limit, weapon names, the
+  // settings screen's values, best times) among them.
+  for (const char* shown :
+       {"HUD/StartDialog/Panel/LevelNumber: 第 1 关", "HUD/CombatHud/HealthPanel/HealthLabel: 生命",
+        "HUD/CombatHud/AmmoPanel/WeaponText: 工兵铲", "HUD/CombatHud/AmmoPanel/WeaponText: 战壕刀",
+        "Settings/Dialog/Panel/SoundButton/Label: 关",
+        "Settings/Dialog/Panel/FrameRateButton/Label: 30 帧",
+        "Settings/Dialog/Panel/FrameRateButton/Label: 不限制",
+        "Settings/Dialog/Panel/ResolutionButton/Label: 自动"}) {
+    EXPECT_NE(levelLog.find("Shown text " + std::string(shown) + "\n"), std::string::npos)
+        << shown << "\n"
+        << levelLog;
+  }
+  EXPECT_NE(menuLog.find("Shown text LevelSelection/Grid/Level1/Time: 41 秒\n"), std::string::npos)
+      << menuLog;
+
+  const std::set<std::string> names = {"II", "Kar98k", "Walther P38"};
+  for (const std::string* log : {&levelLog, &menuLog}) {
+    std::istringstream lines(*log);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("Shown text ");
+      if (at == std::string::npos) continue;
+      const size_t colon = line.find(": ", at);
+      ASSERT_NE(colon, std::string::npos) << line;
+      const std::string text = line.substr(colon + 2);
+      EXPECT_TRUE(!hasEnglishWord(text) || names.count(text)) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "platform/ui/string_table.h"
 #include "platform/ui/utf8.h"
 #include "state/constants.h"
+#include "ui/settings_screen.h"
 
 namespace game {
 namespace {
@@ -43,11 +45,53 @@ bool hasWord(const std::string& text) {
   return hasCjk(text);
 }
 
+// The fields players read, by component type: a text element's text, the HUD's weapon name, the
+// mission dialog's message, its level and time-limit lines, the task list's items (one list,
+// items separated by ", ") and the quit dialog's questions.
+struct ShownField {
+  const char* type;
+  const char* field;
+  bool itemList;
+};
+constexpr ShownField kShownFields[] = {
+    {"Text", "text", false},
+    {"Weapon", "displayName", false},
+    {"LevelTimeTrial", "LevelStartMessage", false},
+    {"LevelFreeTime", "LevelStartMessage", false},
+    {"LevelTimeTrial", "ItemsList", true},
+    {"LevelFreeTime", "ItemsList", true},
+    {"UIController", "levelNumberFormat", false},
+    {"UIController", "timeLimitFormat", false},
+    {"UIController", "noTimeLimitText", false},
+    {"popupExit", "descritions", false},
+};
+
+void addShown(const std::string& value, bool itemList, std::set<std::string>& out) {
+  if (!itemList) {
+    out.insert(value);
+    return;
+  }
+  for (size_t from = 0; from <= value.size();) {
+    const size_t comma = std::min(value.find(", ", from), value.size());
+    out.insert(value.substr(from, comma - from));
+    from = comma + 2;
+  }
+}
+
 void collectTexts(const nlohmann::json& j, std::set<std::string>& out) {
   if (j.is_object()) {
-    if (j.value("type", "") == "Text" && j.contains("fields") && j["fields"].contains("text") &&
-        j["fields"]["text"].is_string()) {
-      out.insert(j["fields"]["text"].get<std::string>());
+    const auto fields = j.find("fields");
+    if (j.contains("type") && j["type"].is_string() && fields != j.end() && fields->is_object()) {
+      const std::string type = j["type"].get<std::string>();
+      for (const ShownField& shown : kShownFields) {
+        if (type != shown.type || !fields->contains(shown.field)) continue;
+        const nlohmann::json& value = (*fields)[shown.field];
+        if (value.is_string()) addShown(value.get<std::string>(), shown.itemList, out);
+        if (!value.is_array()) continue;
+        for (const auto& item : value) {
+          if (item.is_string()) addShown(item.get<std::string>(), shown.itemList, out);
+        }
+      }
     }
     for (const auto& [key, value] : j.items()) collectTexts(value, out);
   } else if (j.is_array()) {
@@ -73,7 +117,8 @@ std::set<std::string> shownTexts() {
   for (const std::string& name : Constants::itemName()) texts.insert(name);
   for (std::string_view code :
        {LevelsController::kFriendlyKilledText, LevelsController::kOutOfTimeText,
-        LevelsController::kFailedText, UIController::kOpenWorldObjective}) {
+        LevelsController::kFailedText, UIController::kOpenWorldObjective, SettingsScreen::kOnText,
+        SettingsScreen::kOffText, SettingsScreen::kNoLimitText, SettingsScreen::kAutoText}) {
     texts.insert(std::string(code));
   }
   for (const char* code :
@@ -82,6 +127,7 @@ std::set<std::string> shownTexts() {
         "Network Error", "45 sec", "LEVEL 3", "TIME LIMIT 90 SEC", "NO TIME LIMIT"}) {
     texts.insert(code);
   }
+  texts.insert("60" + std::string(SettingsScreen::kFrameRateSuffix));
   return texts;
 }
 
@@ -106,11 +152,28 @@ TEST(StringTablesData, EnglishShowsNoChineseAndChineseCoversEveryTextWithWords) 
   EXPECT_EQ(shown(table, "植物"), "PLANT");
   EXPECT_EQ(shown(table, "祝贺你"), "Congratulations");
 
-  // Names and addresses read the same in every language.
-  const std::set<std::string> names = {"II",          "KAR98K",   "M1 GARAND",
-                                       "MP40",        "STG 44",   "THOMPSON M1928",
-                                       "WALTHER P38", "RAZEHOLD", "www.example.com/razehold",
-                                       "English"};
+  // Names and addresses read the same in every language: the weapons' model names among them
+  // (a descriptive weapon name such as "Trench knife" is translated).
+  const std::set<std::string> names = {"II",
+                                       "KAR98K",
+                                       "M1 GARAND",
+                                       "MP40",
+                                       "STG 44",
+                                       "THOMPSON M1928",
+                                       "WALTHER P38",
+                                       "RAZEHOLD",
+                                       "www.example.com/razehold",
+                                       "English",
+                                       "Bren",
+                                       "Kar98k",
+                                       "M1 Garand",
+                                       "MG42",
+                                       "Mosin-Nagant",
+                                       "PPSh-41",
+                                       "Springfield M1903",
+                                       "StG 44",
+                                       "Thompson M1928",
+                                       "Walther P38"};
   ASSERT_TRUE(table.setLanguage("zh"));
   for (const std::string& text : texts) {
     if (!hasWord(text) || names.count(text)) continue;
