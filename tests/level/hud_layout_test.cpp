@@ -1,6 +1,6 @@
 // The in-play HUD on the screens players have: the reference 16:9, a 4:3 tablet and a 20:9
-// phone. The panels and controls on screen at the start of play must not cover one another,
-// in the level and in the open world, whose weapon panel shares the corner with the health bar.
+// phone. The panels and controls a player sees together must not cover one another, in the
+// level and in the open world, whose weapon panel shares the corner with the health bar.
 
 #include <gtest/gtest.h>
 
@@ -60,16 +60,19 @@ const std::vector<std::string> kWidgets = {
 };
 
 // Widgets that come and go during play, shown for the check as a player would see them over the
-// rest. The open world's unlock banner and advert error take the weapon panel's place for a
-// moment, so they may cover that panel (and each other) and nothing else.
+// rest. The open world's unlock banner and advert error take the top of the weapon panel for a
+// moment: they may cover that panel (and each other), but not its advert button.
 struct ShownAtTimes {
   const char* path;
   const char* inPlaceOf;
+  const char* keepsFree;
 };
 const std::vector<ShownAtTimes> kShownAtTimes = {
-    {"HUD/SprintRewardButton", ""},
-    {"GunPanelCanvas/UnlockBanner", "GunPanelCanvas/GunPanel"},
-    {"GunPanelCanvas/AdsErrorPanel", "GunPanelCanvas/GunPanel"},
+    {"HUD/SprintRewardButton", "", ""},
+    {"GunPanelCanvas/UnlockBanner", "GunPanelCanvas/GunPanel",
+     "GunPanelCanvas/GunPanel/WatchAdButton"},
+    {"GunPanelCanvas/AdsErrorPanel", "GunPanelCanvas/GunPanel",
+     "GunPanelCanvas/GunPanel/WatchAdButton"},
 };
 
 // What a widget shown at times stands in for, or "" for the widgets always there.
@@ -168,6 +171,15 @@ TEST_P(HudLayout, NoShownPanelOrControlCoversAnotherOnAnyScreenShape) {
         EXPECT_FALSE(overlap(a, b)) << shown[i]->object().path() << " " << describe(a) << " covers "
                                     << shown[j]->object().path() << " " << describe(b);
       }
+    }
+    // A banner over a panel leaves the button it must not hide free to press.
+    for (const ShownAtTimes& w : kShownAtTimes) {
+      const rh::SceneObject* banner = findIncludingInactive(w.path);
+      const rh::SceneObject* button = findIncludingInactive(w.keepsFree);
+      if (!banner || !button || !banner->activeInHierarchy()) continue;
+      EXPECT_FALSE(overlap(banner->getComponent<rh::UiRect>()->screenRect(),
+                           button->getComponent<rh::UiRect>()->screenRect()))
+          << w.path << " covers " << w.keepsFree;
     }
   }
 }
