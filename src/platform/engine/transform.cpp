@@ -9,8 +9,20 @@ namespace rh {
 
 void Transform::markDirty() {
   worldDirty_ = true;
+  if (!changed_ && changeCounter_) ++*changeCounter_;
   changed_ = true;
   for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::addChangeWatcher(uint64_t& counter) {
+  ++changeWatchers_;
+  changeCounter_ = &counter;
+  // Changed before the watch began: the watcher's next look must see it.
+  if (changed_) ++counter;
+}
+
+void Transform::removeChangeWatcher() {
+  if (changeWatchers_ > 0 && --changeWatchers_ == 0) changeCounter_ = nullptr;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -5,6 +5,7 @@
 // follow the convention of platform/math/mathx.h. The world matrix is cached and rebuilt on
 // demand; any change marks the object and its descendants dirty.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -79,6 +80,12 @@ class Transform {
   // Set whenever the world transform changes; the physics layer clears it after syncing.
   bool changedSinceSync() const { return changed_; }
   void clearChanged() { changed_ = false; }
+  // A system that mirrors world poses elsewhere (physics) watches the transforms it mirrors:
+  // each time a watched transform goes from synced to changed, the watcher's counter goes up,
+  // so a step in which the counter stood still needs no visit to any of them. One counter per
+  // transform; each add is matched by a remove (several records can share a transform).
+  void addChangeWatcher(uint64_t& counter);
+  void removeChangeWatcher();
 
  private:
   friend class Engine;
@@ -91,6 +98,8 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  uint64_t* changeCounter_ = nullptr;
+  uint32_t changeWatchers_ = 0;
   mutable bool worldDirty_ = true;
   bool changed_ = true;
 };

@@ -143,6 +143,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
   btCollisionObjectArray& objects = world_->getCollisionObjectArray();
   while (objects.size() > 0) world_->removeCollisionObject(objects[objects.size() - 1]);
   for (BodyRecord& r : records_) {
+    r.transform->removeChangeWatcher();
     if (r.kind == BodyKind::Kinematic || r.kind == BodyKind::Dynamic) {
       static_cast<Rigidbody*>(r.owner)->forgetWorld();
     }
@@ -241,6 +242,7 @@ void PhysicsWorldImpl::addRecord(btCollisionObject* object, Transform& transform
   ownerIndex = static_cast<int32_t>(records_.size());
   records_.push_back({object, &transform, &owner, &ownerIndex, kind});
   watched_.push_back(&transform);
+  transform.addChangeWatcher(watchedChanges_);
   if (kind == BodyKind::Character || kind == BodyKind::MovingTrigger) ++movingStandalones_;
   changedSinceStep_ = true;
 }
@@ -251,6 +253,7 @@ void PhysicsWorldImpl::removeRecord(int32_t& ownerIndex) {
   const BodyKind kind = records_[i].kind;
   if (kind == BodyKind::Character || kind == BodyKind::MovingTrigger) --movingStandalones_;
   changedSinceStep_ = true;
+  records_[i].transform->removeChangeWatcher();
   if (i != static_cast<int32_t>(records_.size()) - 1) {
     records_[i] = records_.back();
     watched_[i] = watched_.back();
@@ -343,6 +346,10 @@ Collider* PhysicsWorldImpl::colliderOf(const btCollisionObject* object, int chil
 void PhysicsWorldImpl::syncTransforms() {
   flushRebuilds();
   moved_.clear();
+  // No watched transform went from synced to changed: nothing to visit. Read before the scan,
+  // so a change made while syncing is looked for again next time.
+  if (watchedChanges_ == changesSynced_) return;
+  changesSynced_ = watchedChanges_;
   // The flags live in the objects, all over the heap: fetch a few ahead.
   constexpr int32_t kAhead = 8;
   const Transform* const* watched = watched_.data();

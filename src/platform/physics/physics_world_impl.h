@@ -149,6 +149,10 @@ class PhysicsWorldImpl {
   size_t colliderCount_ = 0;
   std::vector<Rigidbody*> rebuilds_;
   std::vector<int32_t> moved_;
+  // Bumped by every watched transform that goes from synced to changed (see Transform);
+  // a sync with the count where the last one left it has nothing to do.
+  uint64_t watchedChanges_ = 0;
+  uint64_t changesSynced_ = 0;
   PairTracker pairs_;
   std::vector<PairEvent> events_;
   uint64_t stepCount_ = 0;

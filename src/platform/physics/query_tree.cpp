@@ -5,7 +5,6 @@
 namespace rh {
 namespace {
 
-constexpr int kLeafSize = 4;
 // Refitted boxes grow as objects wander; past this many refits the tree is built again.
 constexpr int kRefitsPerBuild = 64;
 // Objects this many times wider than the median one (and wider than kOversizedMetres) are kept
@@ -39,6 +38,7 @@ void QueryTree::build() {
   built_ = true;
   refitsSinceBuild_ = 0;
   nodes_.clear();
+  buildNodes_.clear();
   treeCount_ = 0;
   boxes_.clear();
   if (objects_.empty()) return;
@@ -64,12 +64,14 @@ void QueryTree::build() {
     centres_[i] = (p->m_aabbMin + p->m_aabbMax) * btScalar(0.5);
     order_[i] = i;
   }
-  nodes_.reserve(2 * static_cast<size_t>(n) / kLeafSize + 2);
+  buildNodes_.reserve(2 * static_cast<size_t>(n));
   buildRange(0, n);
   sorted_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) sorted_[i] = objects_[order_[i]];
   std::copy(sorted_.begin(), sorted_.end(), objects_.begin());
   copyBoxes();
+  nodes_.reserve(static_cast<size_t>(n) / 2 + 2);
+  fold(0);
 }
 
 void QueryTree::copyBoxes() {
@@ -81,8 +83,8 @@ void QueryTree::copyBoxes() {
 }
 
 int QueryTree::buildRange(int begin, int end) {
-  const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back({});
+  const int index = static_cast<int>(buildNodes_.size());
+  buildNodes_.push_back({});
   btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 max = -min;
   btVector3 cmin = min;
@@ -94,21 +96,62 @@ int QueryTree::buildRange(int begin, int end) {
     cmin.setMin(centres_[order_[i]]);
     cmax.setMax(centres_[order_[i]]);
   }
-  nodes_[index].min = min;
-  nodes_[index].max = max;
-  if (end - begin <= kLeafSize) {
-    nodes_[index].first = begin;
-    nodes_[index].count = end - begin;
+  buildNodes_[index].min = min;
+  buildNodes_[index].max = max;
+  if (end - begin == 1) {
+    buildNodes_[index].object = begin;  // the leaf order: objects_ is sorted to match
     return index;
   }
+  // Split at the middle of the centres' spread on its longest axis: a row of props or a stack
+  // of crates is never cut in two, so siblings overlap little. Where that leaves one side
+  // with under a quarter of the objects, split at the median instead, which keeps the depth
+  // (and the walk's stack) bounded.
   const int axis = (cmax - cmin).maxAxis();
-  const int mid = begin + (end - begin) / 2;
-  std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
-                   [&](int a, int b) { return centres_[a][axis] < centres_[b][axis]; });
+  const btScalar plane = (cmin[axis] + cmax[axis]) * btScalar(0.5);
+  int mid = static_cast<int>(std::partition(order_.begin() + begin, order_.begin() + end,
+                                            [&](int i) { return centres_[i][axis] < plane; }) -
+                             order_.begin());
+  const int quarter = (end - begin) / 4;
+  if (mid - begin < std::max(quarter, 1) || end - mid < std::max(quarter, 1)) {
+    mid = begin + (end - begin) / 2;
+    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
+                     [&](int a, int b) { return centres_[a][axis] < centres_[b][axis]; });
+  }
   buildRange(begin, mid);
   const int right = buildRange(mid, end);
-  nodes_[index].first = right;
-  nodes_[index].count = 0;
+  buildNodes_[index].right = right;
+  return index;
+}
+
+int QueryTree::fold(int buildNode) {
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back({});
+  // The node's four children are its binary node's grandchildren (or children, where those
+  // are leaves already): two binary levels per wide one keep the walk's depth halved.
+  int kids[4];
+  int count = 0;
+  const BuildNode& b = buildNodes_[buildNode];
+  if (b.object >= 0) {
+    kids[count++] = buildNode;  // a tree of one object
+  } else {
+    for (const int child : {buildNode + 1, b.right}) {
+      const BuildNode& c = buildNodes_[child];
+      if (c.object >= 0) {
+        kids[count++] = child;
+      } else {
+        kids[count++] = child + 1;
+        kids[count++] = c.right;
+      }
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    const BuildNode& c = buildNodes_[kids[k]];
+    const int32_t code = c.object >= 0 ? ~c.object : fold(kids[k]);
+    WideNode& node = nodes_[index];  // fold() may have moved the list
+    node.box.set(k, c.min, c.max);
+    node.child[k] = code;
+  }
+  nodes_[index].count = count;
   return index;
 }
 
@@ -117,21 +160,21 @@ void QueryTree::refit() {
   copyBoxes();
   // Children come after their parent, so one backwards pass sees every child first.
   for (int n = static_cast<int>(nodes_.size()) - 1; n >= 0; --n) {
-    Node& node = nodes_[n];
-    if (node.count > 0) {
-      node.min.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-      node.max = -node.min;
-      for (int i = node.first; i < node.first + node.count; ++i) {
-        node.min.setMin(boxes_[i].min);
-        node.max.setMax(boxes_[i].max);
+    WideNode& node = nodes_[n];
+    for (int k = 0; k < node.count; ++k) {
+      const int32_t code = node.child[k];
+      if (code < 0) {
+        node.box.set(k, boxes_[~code].min, boxes_[~code].max);
+        continue;
       }
-    } else {
-      const Node& left = nodes_[n + 1];
-      const Node& right = nodes_[node.first];
-      node.min = left.min;
-      node.min.setMin(right.min);
-      node.max = left.max;
-      node.max.setMax(right.max);
+      const Lanes4& c = nodes_[code].box;
+      btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+      btVector3 max = -min;
+      for (int j = 0; j < nodes_[code].count; ++j) {
+        min.setMin(btVector3(c.minX[j], c.minY[j], c.minZ[j]));
+        max.setMax(btVector3(c.maxX[j], c.maxY[j], c.maxZ[j]));
+      }
+      node.box.set(k, min, max);
     }
   }
 }

@@ -9,8 +9,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "platform/physics/lane_box_test.h"
 
 namespace rh {
 
@@ -21,8 +24,8 @@ class QueryTree {
   // Some object's bounds changed: refit before the next query.
   void markMoved() { moved_ = true; }
 
-  // Visits every object whose bounds the segment from + dir * t, t in [0, maxT()], crosses, in
-  // no particular order; `maxT` is read again as the walk goes, so a closest-hit query prunes.
+  // Visits every object whose bounds the segment from + dir * t, t in [0, maxT()], crosses,
+  // nearest entry first; `maxT` is read again as the walk goes, so a closest-hit query prunes.
   // `castMin` and `castMax` are the bounds of a shape swept along the segment, relative to its
   // centre (zero for a ray): each box is grown by them.
   template <class MaxT, class Visit>
@@ -32,11 +35,18 @@ class QueryTree {
   size_t size() const { return objects_.size(); }
 
  private:
-  struct Node {
+  // The build makes a binary tree (one object per leaf), then folds every two levels of it
+  // into one node of four children, whose boxes sit side by side so one test checks all four.
+  struct BuildNode {
     btVector3 min;
     btVector3 max;
-    int first = 0;  // leaves: first object; inner nodes: the right child (left is next)
-    int count = 0;  // objects in a leaf; 0 for an inner node
+    int right = -1;   // inner nodes: the right child (the left one is next)
+    int object = -1;  // leaves: the object
+  };
+  struct WideNode {
+    Lanes4 box;
+    int32_t child[4] = {0, 0, 0, 0};  // >= 0: a node; < 0: ~(an object's index)
+    int32_t count = 0;
   };
   // An object's bounds as of the last build or refit, kept beside the tree so a walk reads
   // one packed list instead of every candidate's broadphase proxy.
@@ -48,14 +58,16 @@ class QueryTree {
   void refresh();
   void build();
   int buildRange(int begin, int end);
+  int fold(int buildNode);
   void refit();
   void copyBoxes();
 
-  std::vector<btCollisionObject*> objects_;  // tree leaves' objects, then the oversized ones
+  std::vector<btCollisionObject*> objects_;  // tree objects in leaf order, then the oversized
   std::vector<Box> boxes_;                   // objects_[i]'s bounds
   int treeCount_ = 0;                        // objects in the tree; the rest are oversized
-  std::vector<Node> nodes_;
-  std::vector<btVector3> centres_;  // scratch for the build
+  std::vector<WideNode> nodes_;              // children after their parent; the root first
+  std::vector<BuildNode> buildNodes_;        // scratch for the build
+  std::vector<btVector3> centres_;
   std::vector<int> order_;
   std::vector<btScalar> widths_;
   std::vector<btCollisionObject*> sorted_;
@@ -96,49 +108,39 @@ void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVec
     }
   }
   if (nodes_.empty()) return;
-  // Nearer child first, so a closest-hit query finds its hit early and prunes the rest. The
-  // build splits at the median, so the depth stays near log2(size) and 64 entries are plenty.
+  const LaneRay ray(from, inv, castMin, castMax);
+  // Nearest entry first, so a closest-hit query finds its hit early and prunes the rest. A
+  // node pushes at most four entries, so the stack holds at most 3 per level plus one; the
+  // build leaves a quarter of the objects or more on each side of every split, so even ten
+  // billion objects stay under 42 levels.
   struct Entry {
-    int node;
+    int32_t code;  // as WideNode::child
     btScalar enter;
   };
-  Entry stack[64];
+  Entry stack[128];
   int top = 0;
-  if (!crossesBox(from, inv, nodes_[0].min - castMax, nodes_[0].max - castMin, maxT(), enter)) {
-    return;
-  }
-  stack[top++] = {0, enter};
+  stack[top++] = {0, 0};
   while (top > 0) {
     const Entry entry = stack[--top];
     if (entry.enter > maxT()) continue;
-    const Node& node = nodes_[entry.node];
-    if (node.count > 0) {
-      for (int i = node.first; i < node.first + node.count; ++i) {
-        if (crossesBox(from, inv, boxes_[i].min - castMax, boxes_[i].max - castMin, maxT(),
-                       enter)) {
-          visit(objects_[i]);
-        }
-      }
+    if (entry.code < 0) {
+      visit(objects_[~entry.code]);
       continue;
     }
-    const int left = entry.node + 1;
-    const int right = node.first;
-    btScalar enterLeft = 0;
-    btScalar enterRight = 0;
-    const btScalar limit = maxT();
-    const bool hitLeft = crossesBox(from, inv, nodes_[left].min - castMax,
-                                    nodes_[left].max - castMin, limit, enterLeft);
-    const bool hitRight = crossesBox(from, inv, nodes_[right].min - castMax,
-                                     nodes_[right].max - castMin, limit, enterRight);
-    if (hitLeft && hitRight) {
-      const bool leftFirst = enterLeft <= enterRight;
-      stack[top++] = leftFirst ? Entry{right, enterRight} : Entry{left, enterLeft};
-      stack[top++] = leftFirst ? Entry{left, enterLeft} : Entry{right, enterRight};
-    } else if (hitLeft) {
-      stack[top++] = {left, enterLeft};
-    } else if (hitRight) {
-      stack[top++] = {right, enterRight};
+    const WideNode& node = nodes_[entry.code];
+    alignas(16) btScalar enters[4];
+    unsigned hits = ray.crosses(node.box, maxT(), enters) & ((1u << node.count) - 1u);
+    // Pushed farthest first, so the nearest comes off the stack next.
+    Entry found[4];
+    int n = 0;
+    for (; hits; hits &= hits - 1) {
+      const int lane = __builtin_ctz(hits);
+      Entry e{node.child[lane], enters[lane]};
+      int k = n++;
+      for (; k > 0 && found[k - 1].enter < e.enter; --k) found[k] = found[k - 1];
+      found[k] = e;
     }
+    for (int k = 0; k < n; ++k) stack[top++] = found[k];
   }
 }
 

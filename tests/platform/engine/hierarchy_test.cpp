@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "engine_test_support.h"
 
@@ -45,6 +47,69 @@ TEST_F(EngineHierarchy, WorldPlacementGoesThroughTheParents) {
   // Setting a world position under a parent lands exactly there.
   grandchild.transform().setPosition({5, 6, 7});
   expectNear(grandchild.transform().position(), {5, 6, 7}, "world position set");
+}
+
+// A watcher skips its whole sync when its counter stood still, so every change it must see has
+// to move the counter: a change of the transform itself or of any parent above it, and a
+// change made before the watch began. Changes while the transform is still unsynced need not.
+TEST_F(EngineHierarchy, WatchedTransformsCountEachChangeTheWatcherHasNotSynced) {
+  SceneObject& child = engine.createObject("Child", &parent);
+  Transform& watched = child.transform();
+  uint64_t counter = 0;
+  watched.addChangeWatcher(counter);
+  EXPECT_EQ(counter, 1u) << "a new transform starts changed: the first sync must visit it";
+  watched.clearChanged();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    uint64_t counted;  // the counter after the change
+  };
+  const std::vector<Step> steps = {
+      {"own move",
+       [&] {
+         watched.setLocalPosition({1, 2, 3});
+       },
+       2},
+      {"a second move before the sync",
+       [&] {
+         watched.setLocalRotation({0, 0, 1, 0});
+       },
+       2},
+      {"synced, then the parent moves",
+       [&] {
+         watched.clearChanged();
+         parent.transform().setPosition({4, 0, 0});
+       },
+       3},
+      {"synced, then the parent rescales",
+       [&] {
+         watched.clearChanged();
+         parent.transform().setLocalScale({1, 1, 1});
+       },
+       4},
+      {"synced, nothing moves", [&] { watched.clearChanged(); }, 4},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(counter, s.counted) << s.what;
+  }
+
+  // Two watchers of one transform (two colliders on an object): the watch lasts until both go.
+  watched.clearChanged();
+  watched.addChangeWatcher(counter);
+  watched.removeChangeWatcher();
+  watched.setLocalPosition({0, 0, 0});
+  EXPECT_EQ(counter, 5u) << "one watcher left";
+  watched.clearChanged();
+  watched.removeChangeWatcher();
+  watched.setLocalPosition({1, 1, 1});
+  EXPECT_EQ(counter, 5u) << "no watcher left";
+
+  // Moved while unwatched: a new watch counts the pending change at once.
+  watched.addChangeWatcher(counter);
+  EXPECT_EQ(counter, 6u);
+  watched.removeChangeWatcher();
 }
 
 TEST_F(EngineHierarchy, SetParentKeepsTheWorldPlacementOrTheLocalOne) {
