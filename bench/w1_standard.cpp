@@ -80,6 +80,117 @@ void BM_W1Standard_RawBullet(benchmark::State& state) {
   w1::runRawBullet(state, kStandard);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The other two queries the game's bots lean on, in the same world once it has settled:
+// every hit along a ray (line of fire through a crowd), and a sphere's closest hit (will a
+// body fit through). Rays run across the stack rows at the crates' heights, through about
+// ten crates each; timed alone, without the steps.
+
+constexpr int kQueryRounds = 300;
+constexpr int kQueriesPerRound = 64;
+constexpr float kQueryLength = 30.0f;
+constexpr float kSphereRadius = 0.2f;
+
+struct QueryRay {
+  glm::vec3 origin;
+  glm::vec3 direction;
+};
+QueryRay queryRay(int i) {
+  const int row = i % kStacksPerSide;
+  const int level = (i / kStacksPerSide) % kStackHeight;
+  const float z = crateStart(row * kStacksPerSide, 0).z + (i < 32 ? 0.1f : -0.15f);
+  const float y = kCrateSize * 0.5f + (kCrateSize + 0.01f) * float(level) + 0.05f;
+  const float side = i % 2 == 0 ? 1.0f : -1.0f;
+  return {{-side * 0.5f * kQueryLength, y, z}, {side, 0.0f, 0.0f}};
+}
+
+struct QueryOutcome {
+  long allHits = 0;
+  double allDistanceSum = 0.0;
+  long sphereHits = 0;
+  double sphereDistanceSum = 0.0;
+};
+std::optional<QueryOutcome> engineQueries;
+std::optional<QueryOutcome> rawQueries;
+
+void reportQueries(benchmark::State& state, double seconds, const QueryOutcome& o) {
+  state.SetIterationTime(seconds);
+  state.counters["us_per_round"] = seconds / kQueryRounds * 1e6;
+  state.counters["all_hits"] = double(o.allHits);
+  state.counters["sphere_hits"] = double(o.sphereHits);
+}
+
+// Settled: every crate asleep, as after the main rows' first 122 steps.
+constexpr int kSettleFrames = 600;
+
+void BM_W1StandardQueries_Engine(benchmark::State& state) {
+  for (auto _ : state) {
+    w1::EngineScene scene(kStandard);
+    scene.engine.runFrames(kSettleFrames, kStandard.frameTime);
+    QueryOutcome o;
+    std::vector<rh::RaycastHit> hits;
+    hits.reserve(64);
+    rh::RaycastHit hit;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kQueryRounds; ++round) {
+      for (int i = 0; i < kQueriesPerRound; ++i) {
+        const QueryRay q = queryRay(i);
+        const int n = scene.world.raycastAll({q.origin, q.direction}, kQueryLength, hits);
+        o.allHits += n;
+        for (const rh::RaycastHit& h : hits) o.allDistanceSum += h.distance;
+        const glm::vec3 up(0.0f, 0.1f, 0.0f);
+        if (scene.world.sphereCast({q.origin + up, q.direction}, kSphereRadius, kQueryLength,
+                                   hit)) {
+          ++o.sphereHits;
+          o.sphereDistanceSum += hit.distance;
+        }
+      }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    reportQueries(state, std::chrono::duration<double>(end - start).count(), o);
+    engineQueries = o;
+  }
+}
+
+void BM_W1StandardQueries_RawBullet(benchmark::State& state) {
+  for (auto _ : state) {
+    w1::Workload settle = kStandard;
+    settle.frames = kSettleFrames;
+    settle.rayOrigins.clear();
+    auto scene = std::make_unique<w1::RawScene>(settle);
+    w1::Outcome unused;
+    scene->runFrames(unused);
+    QueryOutcome o;
+    btSphereShape sphere(kSphereRadius);
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kQueryRounds; ++round) {
+      for (int i = 0; i < kQueriesPerRound; ++i) {
+        const QueryRay q = queryRay(i);
+        const glm::vec3 to = q.origin + q.direction * kQueryLength;
+        btCollisionWorld::AllHitsRayResultCallback all(
+            btVector3(q.origin.x, q.origin.y, q.origin.z), btVector3(to.x, to.y, to.z));
+        scene->world.rayTest(all.m_rayFromWorld, all.m_rayToWorld, all);
+        o.allHits += all.m_hitFractions.size();
+        for (int k = 0; k < all.m_hitFractions.size(); ++k) {
+          o.allDistanceSum += all.m_hitFractions[k] * kQueryLength;
+        }
+        const btVector3 from(q.origin.x, q.origin.y + 0.1f, q.origin.z);
+        const btVector3 end(to.x, to.y + 0.1f, to.z);
+        btCollisionWorld::ClosestConvexResultCallback closest(from, end);
+        scene->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                     btTransform(btQuaternion::getIdentity(), end), closest);
+        if (closest.hasHit()) {
+          ++o.sphereHits;
+          o.sphereDistanceSum += closest.m_closestHitFraction * kQueryLength;
+        }
+      }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    reportQueries(state, std::chrono::duration<double>(end - start).count(), o);
+    rawQueries = o;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_W1Standard_Engine)
@@ -95,6 +206,45 @@ BENCHMARK(BM_W1Standard_RawBullet)
     ->Repetitions(7)
     ->ReportAggregatesOnly(false);
 
+BENCHMARK(BM_W1StandardQueries_Engine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_W1StandardQueries_RawBullet)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(false);
+
+namespace {
+
+// The same hits, their distances within Bullet's stopping distance; sphere casts go through
+// Bullet's own sweep on both sides, so their distances must agree to the bit.
+bool sameQueries(const QueryOutcome& a, const QueryOutcome& b) {
+  const double meanA = a.allHits ? a.allDistanceSum / double(a.allHits) : 0.0;
+  const double meanB = b.allHits ? b.allDistanceSum / double(b.allHits) : 0.0;
+  return a.allHits == b.allHits && std::abs(meanA - meanB) <= 0.011 &&
+         a.sphereHits == b.sphereHits && a.sphereDistanceSum == b.sphereDistanceSum;
+}
+
+void printQueries(const char* side, const QueryOutcome& o) {
+  std::printf(
+      "W1 standard queries %-10s all-hits %ld (distance sum %.6f m), sphere hits %ld "
+      "(distance sum %.6f m)\n",
+      side, o.allHits, o.allDistanceSum, o.sphereHits, o.sphereDistanceSum);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return w1::benchmarkMain("W1 standard", kStandard, argc, argv);
+  int result = w1::benchmarkMain("W1 standard", kStandard, argc, argv);
+  if (!engineQueries || !rawQueries) return result;  // a filter ran only one of them
+  printQueries("engine", *engineQueries);
+  printQueries("raw Bullet", *rawQueries);
+  const bool same = sameQueries(*engineQueries, *rawQueries);
+  std::printf("W1 standard queries %s\n", same ? "match" : "DIFFER");
+  return same ? result : 1;
 }

@@ -125,13 +125,16 @@ class RayProbe : public rh::Component {
   }
 };
 
-inline void runEngine(benchmark::State& state, const Workload& w) {
-  const float drag = dragForDamping(w.linearDamping);
-  const float angularDrag = dragForDamping(w.angularDamping);
-  for (auto _ : state) {
-    Outcome outcome;
-    rh::Engine engine;
-    rh::PhysicsWorld& world = rh::PhysicsWorld::of(engine);
+// The workload's scene in an engine: statics, crates and walkers (the probe is the caller's).
+struct EngineScene {
+  rh::Engine engine;
+  rh::PhysicsWorld& world = rh::PhysicsWorld::of(engine);
+  std::vector<rh::SceneObject*> crates;
+  rh::Random random;
+
+  explicit EngineScene(const Workload& w) : random(w.seed) {
+    const float drag = dragForDamping(w.linearDamping);
+    const float angularDrag = dragForDamping(w.angularDamping);
     world.setGravity({0.0f, -w.gravity, 0.0f});
     rh::SceneObject& ground = engine.createObject("Ground");
     ground.transform().setPosition(w.groundCentre);
@@ -143,7 +146,6 @@ inline void runEngine(benchmark::State& state, const Workload& w) {
       o.transform().setPosition(p);
       o.addComponent<rh::BoxCollider>()->setFriction(w.friction);
     }
-    std::vector<rh::SceneObject*> crates;
     for (const glm::vec3& p : w.crates) {
       rh::SceneObject& o = engine.createObject("Crate");
       o.transform().setPosition(p);
@@ -156,7 +158,6 @@ inline void runEngine(benchmark::State& state, const Workload& w) {
       box->setFriction(w.friction);
       crates.push_back(&o);
     }
-    rh::Random random(w.seed);
     for (int i = 0; i < w.walkers; ++i) {
       rh::SceneObject& o = engine.createObject("Walker");
       o.transform().setPosition(randomTarget(random));
@@ -165,19 +166,32 @@ inline void runEngine(benchmark::State& state, const Workload& w) {
       walker->speed = w.walkerSpeed;
       walker->target = randomTarget(random);
     }
-    auto* probe = engine.createObject("Probe").addComponent<RayProbe>();
-    probe->world = &world;
+  }
+
+  double heightSum() const {
+    double sum = 0.0;
+    for (const rh::SceneObject* c : crates) sum += c->transform().position().y;
+    return sum;
+  }
+};
+
+inline void runEngine(benchmark::State& state, const Workload& w) {
+  for (auto _ : state) {
+    Outcome outcome;
+    EngineScene scene(w);
+    auto* probe = scene.engine.createObject("Probe").addComponent<RayProbe>();
+    probe->world = &scene.world;
     probe->workload = &w;
     probe->outcome = &outcome;
 
     const auto start = std::chrono::steady_clock::now();
-    engine.runFrames(w.frames, w.frameTime);
+    scene.engine.runFrames(w.frames, w.frameTime);
     const auto end = std::chrono::steady_clock::now();
 
-    for (rh::SceneObject* c : crates) outcome.heightSum += c->transform().position().y;
+    outcome.heightSum = scene.heightSum();
     report(state, w, std::chrono::duration<double>(end - start).count(), outcome);
     // Steps Bullet really ran; the rest found every body asleep and were skipped.
-    state.counters["bullet_steps"] = double(world.simulatedStepCount());
+    state.counters["bullet_steps"] = double(scene.world.simulatedStepCount());
     engineOutcome = outcome;
   }
 }
@@ -312,6 +326,12 @@ struct RawScene {
       c.wasActive = active;
     }
   }
+
+  double heightSum() const {
+    double sum = 0.0;
+    for (const RawCrate& c : crates) sum += c.position.y;
+    return sum;
+  }
 };
 
 inline void runRawBullet(benchmark::State& state, const Workload& w) {
@@ -321,7 +341,7 @@ inline void runRawBullet(benchmark::State& state, const Workload& w) {
     const auto start = std::chrono::steady_clock::now();
     scene->runFrames(outcome);
     const auto end = std::chrono::steady_clock::now();
-    for (const RawCrate& c : scene->crates) outcome.heightSum += c.position.y;
+    outcome.heightSum = scene->heightSum();
     report(state, w, std::chrono::duration<double>(end - start).count(), outcome);
     rawOutcome = outcome;
   }

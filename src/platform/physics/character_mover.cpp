@@ -264,8 +264,7 @@ bool CharacterMover::sweep(const glm::vec3& from, const glm::vec3& dir, float di
   const btTransform a(btQuaternion::getIdentity(), start);
   const btTransform b(btQuaternion::getIdentity(), end);
   SweepCallback cb({collisionMask_, false, self}, toBt(dir));
-  world()->bullet().convexSweepTest(static_cast<const btConvexShape*>(parts().shape.get()), a, b,
-                                    cb);
+  world()->convexSweep(*static_cast<const btConvexShape*>(parts().shape.get()), a, b, cb);
   if (!cb.hit) return false;
   hit.distance = cb.m_closestHitFraction * distance;
   hit.normal = glm::normalize(toGlm(cb.normal));

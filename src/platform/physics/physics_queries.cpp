@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/exact_ray_test.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/query_broadphase.h"
 #include "platform/physics/query_filter.h"
 
 namespace rh {
@@ -130,6 +131,16 @@ void PhysicsWorldImpl::rayTest(const btVector3& from, const btVector3& to,
   }
 }
 
+void PhysicsWorldImpl::convexSweep(const btConvexShape& shape, const btTransform& from,
+                                   const btTransform& to,
+                                   btCollisionWorld::ConvexResultCallback& result) {
+  if (exactRayTests_) {
+    rh::convexSweep(*broadphase_, shape, from, to, result);
+  } else {
+    world_->convexSweepTest(&shape, from, to, result);
+  }
+}
+
 bool PhysicsWorldImpl::raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
                                uint32_t layerMask, TriggerMode triggers) {
   hit = {};
@@ -178,7 +189,7 @@ bool PhysicsWorldImpl::sphereCast(const Ray& ray, float radius, float maxDistanc
   from.setOrigin(span.from);
   to.setOrigin(span.to);
   ClosestSweepCallback cb({layerMask, triggers == TriggerMode::Collide, nullptr});
-  world_->convexSweepTest(&sphere, from, to, cb);
+  convexSweep(sphere, from, to, cb);
   if (!cb.collider) return false;
   fillHit(hit, *cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * span.length);
   return true;

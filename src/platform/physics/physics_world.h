@@ -56,8 +56,9 @@ class PhysicsWorld final : public EngineSystem {
                   uint32_t layerMask = kAllLayers, TriggerMode triggers = TriggerMode::Ignore);
 
   // Ray casts test boxes, spheres and capsules exactly and leave other shapes to the general
-  // narrow phase. Off, every shape goes through the general (iterative) test, for comparisons
-  // and checks.
+  // narrow phase; sweeps (sphere casts, the character mover's) skip what lies beyond their
+  // closest hit so far. Off, every shape goes through the general (iterative) test and every
+  // sweep tests every candidate, for comparisons and checks.
   void setExactRayTests(bool on);
   bool exactRayTests() const;
 

@@ -120,6 +120,9 @@ class PhysicsWorldImpl {
 
   void rayTest(const btVector3& from, const btVector3& to,
                btCollisionWorld::RayResultCallback& result);
+  // Bullet's convex sweep; over the query trees with pruning unless exact tests are off.
+  void convexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                   btCollisionWorld::ConvexResultCallback& result);
   // True when stepping Bullet now would change nothing (see simulatedStepCount()).
   bool restingStep() const;
 

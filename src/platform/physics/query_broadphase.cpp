@@ -65,4 +65,32 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
   moving_.raycast(rayFrom, rayTo - rayFrom, aabbMin, aabbMax, whole, visit);
 }
 
+void convexSweep(QueryBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
+  // The shape's bounds about its centre, grown for the turn from one pose to the other, as
+  // Bullet's own sweep computes them.
+  btVector3 linear;
+  btVector3 angular;
+  btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+  btTransform turn = btTransform::getIdentity();
+  turn.setRotation(from.getRotation());
+  btVector3 castMin;
+  btVector3 castMax;
+  shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, castMin, castMax);
+  // Bullet's casts report a hit up to about a millimetre before the surfaces meet; a
+  // candidate is skipped only when the shape reaches its bounds 2 cm past the closest hit.
+  constexpr btScalar kSlack = btScalar(0.02);
+  const btScalar length = (to.getOrigin() - from.getOrigin()).length();
+  const btScalar slack = length > 0 ? kSlack / length : btScalar(BT_LARGE_FLOAT);
+  const auto maxFraction = [&] { return result.m_closestHitFraction + slack; };
+  broadphase.sweep(from.getOrigin(), to.getOrigin(), castMin, castMax, maxFraction,
+                   [&](btCollisionObject* object) {
+                     if (result.m_closestHitFraction == btScalar(0)) return;
+                     if (!result.needsCollision(object->getBroadphaseHandle())) return;
+                     btCollisionWorld::objectQuerySingle(&shape, from, to, object,
+                                                         object->getCollisionShape(),
+                                                         object->getWorldTransform(), result, 0);
+                   });
+}
+
 }  // namespace rh

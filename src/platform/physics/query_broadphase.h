@@ -33,10 +33,16 @@ class QueryBroadphase final : public btDbvtBroadphase {
   template <class MaxFraction, class Visit>
   void raycast(const btVector3& from, const btVector3& to, MaxFraction&& maxFraction,
                Visit&& visit) {
-    refresh();
     const btVector3 zero(0, 0, 0);
-    statics_.raycast(from, to - from, zero, zero, maxFraction, visit);
-    moving_.raycast(from, to - from, zero, zero, maxFraction, visit);
+    sweep(from, to, zero, zero, maxFraction, visit);
+  }
+  // As raycast for a shape whose bounds about its centre are castMin..castMax.
+  template <class MaxFraction, class Visit>
+  void sweep(const btVector3& from, const btVector3& to, const btVector3& castMin,
+             const btVector3& castMax, MaxFraction&& maxFraction, Visit&& visit) {
+    refresh();
+    statics_.raycast(from, to - from, castMin, castMax, maxFraction, visit);
+    moving_.raycast(from, to - from, castMin, castMax, maxFraction, visit);
   }
 
  private:
@@ -48,5 +54,13 @@ class QueryBroadphase final : public btDbvtBroadphase {
   bool staticsJoinedOrLeft_ = true;
   bool movingJoinedOrLeft_ = true;
 };
+
+// As btCollisionWorld::convexSweepTest (a shape moved without turning from `from` to `to`)
+// over the world's query trees: the same candidates and the same shape test, nearest
+// candidates first, and none whose bounds the shape reaches only beyond the closest hit so
+// far (with a margin wider than the cast's own tolerance, so no hit it would have found is
+// lost).
+void convexSweep(QueryBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
 
 }  // namespace rh

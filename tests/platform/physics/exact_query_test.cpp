@@ -160,6 +160,40 @@ TEST_F(ExactQueryTest, RaycastAllListsTheSameCollidersInTheSameOrder) {
   }
 }
 
+// Sphere casts walk the query trees nearest first and skip candidates beyond the closest hit;
+// with exact tests off they go through Bullet's sweep over every candidate. The shape test is
+// Bullet's in both, so the skipping must lose no hit: the same collider at the same distance.
+TEST_F(ExactQueryTest, SphereCastsSkipOnlyWhatCannotBeTheClosestHit) {
+  Random random(3);
+  int hits = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const glm::vec3 from(random.rangeFloatInclusive(-12, 12), random.rangeFloatInclusive(-1, 9),
+                         random.rangeFloatInclusive(-12, 12));
+    const glm::vec3 to(random.rangeFloatInclusive(-12, 12), random.rangeFloatInclusive(-1, 9),
+                       random.rangeFloatInclusive(-12, 12));
+    const Ray ray{from, to - from};
+    const float radius = random.rangeFloatInclusive(0.05f, 0.8f);
+    const float length = glm::length(to - from) * 1.2f;
+    RaycastHit pruned;
+    RaycastHit full;
+    world.setExactRayTests(true);
+    const bool anyPruned = world.sphereCast(ray, radius, length, pruned);
+    world.setExactRayTests(false);
+    const bool anyFull = world.sphereCast(ray, radius, length, full);
+    world.setExactRayTests(true);
+    SCOPED_TRACE("cast " + std::to_string(i));
+    ASSERT_EQ(anyPruned, anyFull);
+    if (!anyFull) continue;
+    ++hits;
+    EXPECT_EQ(pruned.distance, full.distance);
+    // Two colliders met at the very same distance may come in either order.
+    if (pruned.collider != full.collider) continue;
+    EXPECT_EQ(pruned.point, full.point);
+    EXPECT_EQ(pruned.normal, full.normal);
+  }
+  EXPECT_GT(hits, 500);  // the field is dense enough for the comparison to mean something
+}
+
 // The query trees refit and rebuild lazily: every kind of change must show in the next query.
 TEST_F(PhysicsFixture, QueriesFollowObjectsThatMoveComeAndGo) {
   SceneObject& wall = addBox(engine, "Wall", {0, 1, 5}, {4, 2, 0.5f});
