@@ -7,7 +7,8 @@
 #
 # BINARY defaults to build/release/razehold, ROUNDS to 5, FRAMES to 120. Several binaries,
 # separated by colons, are run side by side in every round (alternating), each against its own
-# empty scene and with the assets of its own tree. Extra flags for every run (say --width 1280 --height 720) go in RAZEHOLD_FLAGS.
+# empty scene and with the assets of its own tree; each row is then also given against the first
+# binary's empty scene, one unit for all (a build can make the empty frame itself cheaper). Extra flags for every run (say --width 1280 --height 720) go in RAZEHOLD_FLAGS.
 #
 # The graphics quality is the player's stored one: "Gameplay" and "Level" run on the save a new
 # player has after the menu (Medium), "... low" and "... high" on saves where the menu's LOW or
@@ -102,14 +103,23 @@ for line in open(sys.argv[1]):
     b, row, r, t = line.strip().split("|")
     times[(int(b), row)][int(r)] = float(t)
 binaries = sys.argv[2:]
+# With several builds, each row is also given against the first build's empty scene (same round):
+# a build whose empty frame got cheaper is then measured in the same unit as the others.
+reference = times[(0, "RatioEmpty")]
 for b, name in enumerate(binaries):
     print("%s" % name)
-    print("  %-16s %9s   %s" % ("scene", "median ms", "ratio to empty: median (min-max)"))
+    print("  %-16s %9s   %-34s%s" % ("scene", "median ms", "ratio to empty: median (min-max)",
+          "   to the first build's empty" if len(binaries) > 1 else ""))
     empty = times[(b, "RatioEmpty")]
     for (bb, row), ts in times.items():
         if bb != b:
             continue
         ratios = [ts[r] / empty[r] for r in ts]
-        print("  %-16s %9.3f   %6.1fx (%.1f-%.1f)" % (row, statistics.median(ts.values()),
-              statistics.median(ratios), min(ratios), max(ratios)))
+        line = "  %-16s %9.3f   %6.1fx (%.1f-%.1f)" % (row, statistics.median(ts.values()),
+                statistics.median(ratios), min(ratios), max(ratios))
+        if len(binaries) > 1:
+            against = [ts[r] / reference[r] for r in ts]
+            line = "%-64s %6.1fx (%.1f-%.1f)" % (line, statistics.median(against), min(against),
+                                               max(against))
+        print(line)
 EOF

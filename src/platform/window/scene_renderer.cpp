@@ -184,10 +184,6 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures)
 
 SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &instanceBuffer_);
-  if (scaledFramebuffer_) {
-    glDeleteFramebuffers(1, &scaledFramebuffer_);
-    glDeleteRenderbuffers(2, scaledBuffers_);
-  }
 }
 
 bool SceneRenderer::init(const char* header, std::string& error) {
@@ -501,69 +497,41 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
 }
 
 void SceneRenderer::submit() {
-  // Below full resolution the world is drawn into a smaller picture of its own and stretched
-  // over the target; without one (a driver that refuses it) it is drawn at full size.
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  const GLuint target = static_cast<GLuint>(bound);
   const glm::ivec2 drawn = worldScale_ < 1.0f
                                ? glm::max(glm::ivec2(glm::vec2(size_) * worldScale_), glm::ivec2(1))
                                : size_;
-  // Without a camera there is only black to draw, at full size.
-  const bool scaled = drawn != size_ && !passes_.empty() && useScaledTarget(drawn);
-  stats_.drawnSize = scaled ? drawn : size_;
+  // Without a camera there is only black to draw, at full size. The world is drawn into a
+  // picture of its own with depth (below full resolution a smaller one) and copied over the
+  // target.
+  const bool world = !passes_.empty() && picture_.bind(drawn);
+  stats_.drawnSize = world ? drawn : size_;
   glViewport(0, 0, stats_.drawnSize.x, stats_.drawnSize.y);
-  submitPasses();
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-    glBlitFramebuffer(0, 0, drawn.x, drawn.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    // The UI draws over the stretched picture with the depth it expects.
+  if (world) {
+    submitPasses();
+    // A software renderer stretches the small picture in blocks: smoothing it costs about as
+    // much as drawing the whole world again.
+    picture_.copyTo(target, size_, !software_);
     glViewport(0, 0, size_.x, size_.y);
-    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-}
-
-bool SceneRenderer::useScaledTarget(glm::ivec2 size) {
-  if (scaledFailed_) return false;
-  if (scaledFramebuffer_ == 0 || scaledSize_ != size) {
-    if (scaledFramebuffer_ == 0) {
-      glGenFramebuffers(1, &scaledFramebuffer_);
-      glGenRenderbuffers(2, scaledBuffers_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledBuffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledBuffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              scaledBuffers_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              scaledBuffers_[1]);
-    scaledSize_ = size;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      Log::warning("Renderer: no picture below full resolution on this driver; drawing at full");
-      scaledFailed_ = true;
-      return false;
-    }
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
-  return true;
 }
 
 void SceneRenderer::submitPasses() {
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
   // A first camera that clears everything makes this clear redundant; any other needs it.
-  const bool firstClearsAll =
-      !passes_.empty() && (passes_.front().clearMode == CameraClearMode::Skybox ||
-                           passes_.front().clearMode == CameraClearMode::SolidColor);
+  const bool firstClearsAll = passes_.front().clearMode == CameraClearMode::Skybox ||
+                              passes_.front().clearMode == CameraClearMode::SolidColor;
   if (!firstClearsAll) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (passes_.empty()) return;
 
   if (!instances_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -8,11 +8,13 @@
 //
 // Skinned meshes are drawn unbent, in their bind pose.
 //
-// The engine's quality level sets the detail: below High the world is drawn at a lower
-// resolution and stretched, with fewer point lights, shorter draw distances and fewer particles,
-// lit per vertex at Low (and at Medium on a software renderer) (QualitySettings::Detail). With the
-// resolution scale left automatic, a software renderer draws the world at half the level's own
-// scale (QualitySettings::worldScale).
+// The world is drawn into a picture of its own with depth (WorldPicture) and copied into the
+// target, which needs no depth of its own. The engine's quality level sets the detail: below
+// High the world is drawn at a lower resolution and stretched (in blocks on a software
+// renderer), with fewer point lights, shorter draw distances and fewer particles, lit per vertex
+// at Low (and at Medium on a software renderer) (QualitySettings::Detail). With the resolution
+// scale left automatic, a software renderer draws the world at half the level's own scale
+// (QualitySettings::worldScale).
 //
 // Cameras under a later one that clears colour are not drawn at all: it would paint over them.
 //
@@ -37,6 +39,7 @@
 #include "platform/window/gpu_texture_cache.h"
 #include "platform/window/particle_renderer.h"
 #include "platform/window/sky_renderer.h"
+#include "platform/window/world_picture.h"
 
 namespace rh {
 
@@ -143,9 +146,6 @@ class SceneRenderer {
   void prepareCamera(const Camera& camera, glm::ivec2 size, CameraPass& pass);
   void pickLights(const glm::vec3& eye, CameraPass& pass);
   void submitPasses();
-  // Binds the picture drawn below full resolution, made or resized as needed; false when the
-  // driver cannot have one.
-  bool useScaledTarget(glm::ivec2 size);
   void submitPass(const CameraPass& pass);
   void drawRange(uint32_t begin, uint32_t end);
   void drawDepth(uint32_t begin, uint32_t end);
@@ -204,10 +204,7 @@ class SceneRenderer {
   QualitySettings::Detail detail_ = QualitySettings::kDetail[QualitySettings::kHighest];
   float worldScale_ = 1.0f;  // the world's picture against the target's size
   bool perVertex_ = false;   // this frame's lighting is per vertex
-  GLuint scaledFramebuffer_ = 0;
-  GLuint scaledBuffers_[2] = {0, 0};  // colour, depth
-  glm::ivec2 scaledSize_{0};
-  bool scaledFailed_ = false;
+  WorldPicture picture_;
 
   // Reused every frame.
   glm::ivec2 size_{1};

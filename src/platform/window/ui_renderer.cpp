@@ -46,16 +46,18 @@ void main() {
 }
 )";
 
-// Opaque plain colour: no texture to read and nothing to blend with, the cheapest pixels a
-// software renderer can draw.
-const char* kOpaqueFragment = R"(
+// Plain colour: no texture to read. Opaque (nothing to blend with), these are the cheapest
+// pixels a software renderer can draw; blended, still a fraction of a textured pixel's cost.
+const char* kPlainFragment = R"(
 in vec4 vColour;
 out vec4 fragColour;
 void main() { fragColour = vColour; }
 )";
 
-// The batch "texture" of opaque plain-coloured images (no texture is bound for them).
+// The batch "textures" of large plain-coloured images, opaque and see-through (no texture is
+// bound for them, and no texture is ever given these names).
 constexpr GLuint kOpaquePlain = 0;
+constexpr GLuint kBlendedPlain = ~0u;
 
 const void* offset(size_t bytes) {
   return reinterpret_cast<const void*>(bytes);
@@ -105,10 +107,10 @@ bool UiRenderer::init(const char* header, std::string& error) {
   if (!program_.build("UI shader", header, kVertex, kFragment, error)) return false;
   screenSize_ = program_.uniform("uScreenSize");
   texture_ = program_.uniform("uTexture");
-  if (!opaqueProgram_.build("UI opaque shader", header, kVertex, kOpaqueFragment, error)) {
+  if (!plainProgram_.build("UI plain shader", header, kVertex, kPlainFragment, error)) {
     return false;
   }
-  opaqueScreenSize_ = opaqueProgram_.uniform("uScreenSize");
+  plainScreenSize_ = plainProgram_.uniform("uScreenSize");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glBindVertexArray(vao_);
@@ -218,19 +220,23 @@ void UiRenderer::addPlainImage(const UiDrawItem& item, const Image& image, glm::
     const int n = radialFillOutline(full, image.fillAmount(), outline);
     if (n < 2 || colour.a <= 0.0f) return;
     const Vertex centre{full.centre(), white, colour, 1.0f};
-    const bool large = full.width * full.height >= leastCoverArea_;
-    const GLuint texture = colour.a >= 1.0f && large ? kOpaquePlain : atlasTexture_;
+    const GLuint texture = plainBatch(full, colour);
     for (int i = 0; i + 1 < n; ++i) {
       addTriangle(texture, centre, {outline[i], white, colour, 1.0f},
                   {outline[i + 1], white, colour, 1.0f});
     }
     return;
   }
-  // Large opaque ones (panels, backdrops) are drawn the cheapest way, each run in a draw of its
-  // own; small ones (buttons) stay in the atlas's draws with the texts around them.
   const ScreenRect r = image.filledRect(full);
-  const bool large = r.width * r.height >= leastCoverArea_;
-  addQuad(colour.a >= 1.0f && large ? kOpaquePlain : atlasTexture_, r, white, white, colour, 1.0f);
+  addQuad(plainBatch(r, colour), r, white, white, colour, 1.0f);
+}
+
+GLuint UiRenderer::plainBatch(const ScreenRect& r, glm::vec4 colour) const {
+  // Large ones (panels, backdrops, the dimming behind a dialog) are drawn without a texture
+  // read, each run in a draw of its own; small ones (buttons) stay in the atlas's draws with
+  // the texts around them.
+  if (r.width * r.height < leastCoverArea_) return atlasTexture_;
+  return colour.a >= 1.0f ? kOpaquePlain : kBlendedPlain;
 }
 
 void UiRenderer::addRawImage(const UiDrawItem& item, const RawImage& raw, glm::vec4 colour) {
@@ -390,25 +396,28 @@ void UiRenderer::submit(glm::ivec2 size) {
   glDisable(GL_CULL_FACE);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const glm::vec2 screen(static_cast<float>(size.x), static_cast<float>(size.y));
-  opaqueProgram_.use();
-  glUniform2f(opaqueScreenSize_, screen.x, screen.y);
+  plainProgram_.use();
+  glUniform2f(plainScreenSize_, screen.x, screen.y);
   program_.use();
   glUniform2f(screenSize_, screen.x, screen.y);
   glUniform1i(texture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
   glBindVertexArray(vao_);
-  bool opaque = true;  // forces the first batch to set its state
+  auto isPlain = [](GLuint texture) { return texture == kOpaquePlain || texture == kBlendedPlain; };
   for (size_t i = 0; i < batches_.size(); ++i) {
     const Batch& b = batches_[i];
-    const bool plain = b.texture == kOpaquePlain;
-    if (i == 0 || plain != opaque) {
-      opaque = plain;
-      (plain ? opaqueProgram_ : program_).use();
-      if (plain) {
-        glDisable(GL_BLEND);
-      } else {
+    const bool plain = isPlain(b.texture);
+    const bool blended = b.texture != kOpaquePlain;
+    // The shader and blending change only where they differ from the batch before.
+    if (i == 0 || plain != isPlain(batches_[i - 1].texture)) {
+      (plain ? plainProgram_ : program_).use();
+    }
+    if (i == 0 || blended != (batches_[i - 1].texture != kOpaquePlain)) {
+      if (blended) {
         glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
       }
     }
     if (!plain) glBindTexture(GL_TEXTURE_2D, b.texture);

@@ -4,8 +4,8 @@
 // UV window, and text from the glyph atlas. Every graphic's colour already carries the alpha
 // of its canvas groups. Consecutive items on the same texture share one draw call; plain-coloured
 // images are drawn from the glyph atlas's white block, so they share the texts' draws, and large
-// opaque ones without a texture read or blending at all (on a software renderer the cheapest
-// pixels).
+// ones without a texture read (and the opaque ones without blending): on a software renderer
+// the cheapest pixels.
 //
 // What an opaque image covers is not drawn: an image or raw image that lies wholly under a
 // large opaque image (alpha 1, a texture with no see-through texel, not a partial fill) drawn
@@ -78,6 +78,8 @@ class UiRenderer {
 
   void addImage(const UiDrawItem& item, const Image& image, glm::vec4 colour);
   void addPlainImage(const UiDrawItem& item, const Image& image, glm::vec4 colour);
+  // The batch a plain image of rect `r` and `colour` goes in.
+  GLuint plainBatch(const ScreenRect& r, glm::vec4 colour) const;
   void addRawImage(const UiDrawItem& item, const RawImage& raw, glm::vec4 colour);
   void addText(const UiDrawItem& item, const Text& text, glm::vec4 colour);
   // uvMin / uvMax are the texture coordinates at the rect's bottom-left and top-right corners.
@@ -97,8 +99,8 @@ class UiRenderer {
   GpuTextureCache& textures_;
   FontAtlas& fonts_;
   GlProgram program_;
-  GlProgram opaqueProgram_;  // opaque plain colour: no texture, no blending
-  GLint screenSize_ = -1, texture_ = -1, opaqueScreenSize_ = -1;
+  GlProgram plainProgram_;  // plain colour: no texture (blended or not)
+  GLint screenSize_ = -1, texture_ = -1, plainScreenSize_ = -1;
   GLuint vao_ = 0, vertexBuffer_ = 0, atlasTexture_ = 0, clampSampler_ = 0;
   size_t vertexCapacity_ = 0;
   bool atlasAllocated_ = false;

@@ -117,6 +117,46 @@ TEST_F(RenderQuality, ThePlayersResolutionScaleSetsTheDrawnSize) {
   }
 }
 
+// The window's own picture has no depth: the world is drawn with depth in a picture of its own.
+// Whatever order the surfaces are drawn in, the near one hides the far one at every scale; on a
+// software renderer the smaller picture is stretched in blocks (every pixel one of the scene's
+// colours, no blend of two at an edge), elsewhere smoothly.
+TEST_F(RenderQuality, TheWorldKeepsItsDepthAtEveryScaleAndASoftwareRendererStretchesInBlocks) {
+  for (SceneObject* o : {engine().find("Wall"), engine().find("Edge"), engine().find("Far")}) {
+    o->setActive(false);
+  }
+  particles_->object().setActive(false);
+  RenderSettings::of(engine()).skybox = material(glm::vec4(0, 0, 1, 1), "Skybox");
+  // Near first or far first, by material: each order in turn.
+  const auto red = unlit({1, 0, 0});
+  const auto green = unlit({0, 1, 0});
+  SceneObject& nearBox = addBox("Near", {0, 0, 0}, {2, 2, 0.5f}, red);
+  SceneObject& farBox = addBox("Behind", {0, 0, 3}, {6, 6, 0.5f}, green);
+  const float scales[] = {1.0f, 0.5f, 0.25f};
+  for (int order = 0; order < 2; ++order) {
+    if (order == 1) {
+      nearBox.getComponent<MeshRenderer>()->materials = {green};
+      farBox.getComponent<MeshRenderer>()->materials = {red};
+    }
+    for (float scale : scales) {
+      SCOPED_TRACE(testing::Message() << "order " << order << ", scale " << scale);
+      QualitySettings::of(engine()).setResolutionScale(scale);
+      frameAt(2);
+      const Rgb nearColour = order == 0 ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+      EXPECT_EQ(centrePixel(), nearColour);
+      if (!view().softwareRenderer() || scale == 1.0f) continue;
+      int between = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const Rgb c = pixel(x, y);
+          if (c != Rgb{255, 0, 0} && c != Rgb{0, 255, 0} && c != Rgb{0, 0, 255}) ++between;
+        }
+      }
+      EXPECT_EQ(between, 0) << "pixels blended between two colours";
+    }
+  }
+}
+
 // A camera that clears colour paints over the cameras below it: they are not drawn, and the
 // picture is the one the top camera draws alone. One that clears only depth draws over them.
 TEST_F(RenderQuality, CamerasUnderOneThatClearsColourAreNotDrawn) {

@@ -220,5 +220,26 @@ TEST_F(UiDraw, PlainImagesAndTextsShareOneDrawAndKeepTheirColours) {
   EXPECT_EQ(view().uiStats().drawCalls, 2);
 }
 
+// A large see-through plain image (the dimming behind a dialog) is drawn without a texture, in a
+// draw of its own, and keeps its place in the order: it darkens what was drawn before it (the
+// world and a button) and not what comes after (the dialog's button).
+TEST_F(UiDraw, ALargeSeeThroughPlainImageDimsWhatIsUnderItOnly) {
+  Camera& camera = addCamera("Camera", {0, 0, -5});
+  camera.clearMode = CameraClearMode::SolidColor;
+  camera.clearColor = {1, 1, 1, 1};
+  SceneObject& canvas = addCanvas();
+  addElement(engine(), canvas, "Under", 10, 10, 60, 40).addComponent<Image>()->colour = {1, 0, 0,
+                                                                                         1};
+  Image* dim = addElement(engine(), canvas, "Dim", 0, 0, kWidth, kHeight).addComponent<Image>();
+  dim->colour = {0, 0, 0, 0.5f};
+  addElement(engine(), canvas, "Over", 100, 10, 60, 40).addComponent<Image>()->colour = {0, 0, 1,
+                                                                                         1};
+  renderFrame();
+  EXPECT_TRUE(near(pixel(200, 200), toRgb({0.5f, 0.5f, 0.5f}))) << "the world under it";
+  EXPECT_TRUE(near(pixel(30, 30), toRgb({0.5f, 0, 0}))) << "the button under it";
+  EXPECT_EQ(pixel(130, 30), toRgb({0, 0, 1})) << "the button over it";
+  EXPECT_EQ(view().uiStats().drawCalls, 3) << "button, dimming, button";
+}
+
 }  // namespace
 }  // namespace rh::window_test
