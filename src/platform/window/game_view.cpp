@@ -30,6 +30,8 @@ bool GameView::init(std::string& error) {
   if (!scene_.init(header, error) || !ui_.init(header, error) || !advertCard_.init(header, error)) {
     return false;
   }
+  // On a software renderer a dimming over the whole screen costs nearly what the world does.
+  ui_.setFadeIntoWorld(scene_.softwareRenderer());
   std::string fontProblem;
   // Without fonts the game still runs; its texts are just not drawn.
   if (!fonts_.loadDefaultFonts(engine_.assetsDir(), fontProblem)) {
@@ -183,7 +185,7 @@ void GameView::prepare() {
 
 void GameView::submit() {
   const glm::ivec2 s = size();
-  if (!worldHidden_) scene_.submit();
+  if (!worldHidden_) scene_.submit(ui_.fade());
   ui_.submit(s);
   advertCard_.submit(fonts_, s);
 }

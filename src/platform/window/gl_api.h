@@ -54,6 +54,7 @@
   X(Enable, PFNGLENABLEPROC)                                   \
   X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
   X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+  X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)       \
   X(Finish, PFNGLFINISHPROC)                                   \
   X(FrontFace, PFNGLFRONTFACEPROC)                             \
   X(GenBuffers, PFNGLGENBUFFERSPROC)                           \
@@ -112,6 +113,7 @@ std::string drainErrors();
 #define glDeleteFramebuffers ::rh::gl::DeleteFramebuffers
 #define glDeleteRenderbuffers ::rh::gl::DeleteRenderbuffers
 #define glFramebufferRenderbuffer ::rh::gl::FramebufferRenderbuffer
+#define glFramebufferTexture2D ::rh::gl::FramebufferTexture2D
 #define glGenFramebuffers ::rh::gl::GenFramebuffers
 #define glGenRenderbuffers ::rh::gl::GenRenderbuffers
 #define glRenderbufferStorage ::rh::gl::RenderbufferStorage

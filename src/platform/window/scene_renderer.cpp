@@ -195,7 +195,10 @@ bool SceneRenderer::init(const char* header, std::string& error) {
     }
     if (!meshProgram(1, 0, perVertex, true, &error)) return false;
   }
-  if (!particles_.init(header, error) || !sky_.init(header, error)) return false;
+  if (!particles_.init(header, error) || !sky_.init(header, error) ||
+      !picture_.init(header, error)) {
+    return false;
+  }
   const std::string depthHeader =
       header_ +
       "#define DIRECTIONAL_COUNT 0\n#define POINT_COUNT 0\n#define PER_VERTEX 0\n#define SPLAT 0\n";
@@ -496,7 +499,7 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
   stats_.particles += static_cast<int>(pass.particles.end - pass.particles.begin);
 }
 
-void SceneRenderer::submit() {
+void SceneRenderer::submit(glm::vec4 fade) {
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   const GLuint target = static_cast<GLuint>(bound);
@@ -513,11 +516,12 @@ void SceneRenderer::submit() {
     submitPasses();
     // A software renderer stretches the small picture in blocks: smoothing it costs about as
     // much as drawing the whole world again.
-    picture_.copyTo(target, size_, !software_);
+    picture_.copyTo(target, size_, !software_, fade);
     glViewport(0, 0, size_.x, size_.y);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::vec3 black = glm::vec3(fade) * fade.a;
+    glClearColor(black.r, black.g, black.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
 }

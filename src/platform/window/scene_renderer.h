@@ -81,8 +81,9 @@ class SceneRenderer {
   // data. Uploads only meshes and textures it sees for the first time.
   void prepare(Engine& engine, glm::ivec2 size);
   // Issues the prepared drawing into the bound framebuffer. Without any live camera the picture
-  // is black (the UI still draws over it).
-  void submit();
+  // is black (the UI still draws over it). `fade`: the picture mixed towards fade.rgb by fade.a
+  // (a dimming the UI folds into it, UiRenderer::fade()).
+  void submit(glm::vec4 fade = glm::vec4(0.0f));
   void render(Engine& engine, glm::ivec2 size) {
     prepare(engine, size);
     submit();

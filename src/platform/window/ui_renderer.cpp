@@ -338,12 +338,39 @@ void UiRenderer::findHidden(glm::ivec2 size) {
   }
 }
 
+size_t UiRenderer::findFade(glm::ivec2 size) {
+  fade_ = glm::vec4(0.0f);
+  const std::vector<UiDrawItem>& items = drawList_.items();
+  if (!fadeAllowed_ || coversScreen_) return items.size();
+  const ScreenRect screen{0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
+  bool texturedBefore = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (hidden_[i]) continue;
+    const UiDrawItem& item = items[i];
+    glm::vec4 colour;
+    if (plainColour(item, colour)) {
+      if (colour.a > 0.0f && colour.a < 1.0f && inside(screen, item.rect)) {
+        // A textured image drawn before it keeps its texture's colours: the dimming's colour can
+        // only be folded into it when it is black (a darkening).
+        if (texturedBefore && glm::vec3(colour) != glm::vec3(0.0f)) return items.size();
+        fade_ = colour;
+        ++stats_.faded;
+        return i;
+      }
+    } else if (!dynamic_cast<const Text*>(item.graphic)) {
+      texturedBefore = true;
+    }
+  }
+  return items.size();
+}
+
 void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
   stats_ = {};
   vertices_.clear();
   batches_.clear();
   drawList_.build(engine);
   findHidden(size);
+  const size_t faded = findFade(size);
   const std::vector<UiDrawItem>& items = drawList_.items();
   for (size_t i = 0; i < items.size(); ++i) {
     const UiDrawItem& item = items[i];
@@ -351,6 +378,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
       ++stats_.hidden;
       continue;
     }
+    if (i == faded) continue;
     // A plain-coloured cover of the whole screen is the clear colour: clearing costs a software
     // renderer a fraction of drawing the same pixels.
     if (coversScreen_ && i == screenCover_ && plainColour(item, coverColour_)) {
@@ -361,6 +389,12 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
     if (const Button* b = item.graphic->object().getComponent<Button>(); b && b->isPressed()) {
       colour = glm::vec4(glm::vec3(colour) * kPressedShade, colour.a);
     }
+    // Under the folded dimming: drawn as the dimming would leave it. Blending a colour c with
+    // alpha s over the dimmed world gives (world * (1 - s) + c * s) mixed towards the dimming by
+    // its alpha, the same as drawing c, then the dimming. (A textured image's colour is scaled,
+    // its texture's own colours with it; the dimming is black then, see findFade().)
+    if (i < faded)
+      colour = glm::vec4(glm::mix(glm::vec3(colour), glm::vec3(fade_), fade_.a), colour.a);
     if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
       addImage(item, *image, colour);
     } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
@@ -373,8 +407,9 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 size) {
 }
 
 uint64_t UiRenderer::fingerprint() const {
-  return digest(batches_.data(), batches_.size() * sizeof(Batch),
-                digest(vertices_.data(), vertices_.size() * sizeof(Vertex)));
+  return digest(&fade_, sizeof fade_,
+                digest(batches_.data(), batches_.size() * sizeof(Batch),
+                       digest(vertices_.data(), vertices_.size() * sizeof(Vertex))));
 }
 
 void UiRenderer::submit(glm::ivec2 size) {

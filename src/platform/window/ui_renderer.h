@@ -33,6 +33,7 @@ class Text;
 struct UiRenderStats {
   int items = 0;
   int hidden = 0;  // under an opaque image: not drawn
+  int faded = 0;   // folded into the world's copy: not drawn
   int drawCalls = 0;
   int glyphs = 0;
 };
@@ -62,6 +63,13 @@ class UiRenderer {
   uint64_t fingerprint() const;
   // The prepared UI has an opaque image over the whole screen: nothing under it shows.
   bool coversScreen() const { return coversScreen_; }
+  // Lets the first see-through plain image over the whole screen (the dimming behind a dialog)
+  // be folded into the copy of the world's picture instead of drawn: fade() then gives its
+  // colour and alpha, the world is copied mixed towards it, and what the UI draws before it is
+  // drawn in the colours the dimming would have given it. Worth it where every pixel is dear.
+  void setFadeIntoWorld(bool allowed) { fadeAllowed_ = allowed; }
+  // The dimming the world's copy must apply this frame (alpha 0: none).
+  glm::vec4 fade() const { return fade_; }
 
  private:
   struct Vertex {
@@ -89,6 +97,8 @@ class UiRenderer {
   void useTexture(GLuint texture);
   // Marks in hidden_ the items an opaque image drawn later covers.
   void findHidden(glm::ivec2 size);
+  // The item folded into the world's copy (see setFadeIntoWorld), or the item count for none.
+  size_t findFade(glm::ivec2 size);
   bool isOpaqueCover(const UiDrawItem& item) const;
   // A plain image (no art, or a one-texel texture): its colour as drawn.
   bool plainColour(const UiDrawItem& item, glm::vec4& colour) const;
@@ -121,6 +131,8 @@ class UiRenderer {
   size_t screenCover_ = 0;        // the item covering the screen, when one does
   bool clearsWithCover_ = false;  // that item is plain: the screen is cleared to its colour
   glm::vec4 coverColour_{0.0f};
+  bool fadeAllowed_ = false;
+  glm::vec4 fade_{0.0f};
   std::vector<std::string> unknownFonts_;
   UiRenderStats stats_;
 };

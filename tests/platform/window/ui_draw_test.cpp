@@ -220,25 +220,52 @@ TEST_F(UiDraw, PlainImagesAndTextsShareOneDrawAndKeepTheirColours) {
   EXPECT_EQ(view().uiStats().drawCalls, 2);
 }
 
-// A large see-through plain image (the dimming behind a dialog) is drawn without a texture, in a
-// draw of its own, and keeps its place in the order: it darkens what was drawn before it (the
-// world and a button) and not what comes after (the dialog's button).
-TEST_F(UiDraw, ALargeSeeThroughPlainImageDimsWhatIsUnderItOnly) {
+// A large see-through plain image (the dimming behind a dialog) keeps its place in the order: it
+// darkens what was drawn before it (the world, a button, a picture) and not what comes after (the
+// dialog's button). On a software renderer it is folded into the world's copy and not drawn at
+// all, unless a picture before it would need a colour its texture cannot be given (a dimming
+// that is not black).
+TEST_F(UiDraw, ASeeThroughImageOverTheScreenDimsWhatIsUnderItOnly) {
+  struct Case {
+    glm::vec4 dim;
+    bool picture;  // a textured image under the dimming
+    bool folded;   // on a software renderer
+  };
+  const Case cases[] = {{{0, 0, 0, 0.5f}, false, true},
+                        {{0, 0, 0, 0.6f}, true, true},
+                        {{0.2f, 0.6f, 1.0f, 0.25f}, false, true},
+                        {{0.2f, 0.6f, 1.0f, 0.25f}, true, false}};
   Camera& camera = addCamera("Camera", {0, 0, -5});
   camera.clearMode = CameraClearMode::SolidColor;
   camera.clearColor = {1, 1, 1, 1};
   SceneObject& canvas = addCanvas();
   addElement(engine(), canvas, "Under", 10, 10, 60, 40).addComponent<Image>()->colour = {1, 0, 0,
                                                                                          1};
-  Image* dim = addElement(engine(), canvas, "Dim", 0, 0, kWidth, kHeight).addComponent<Image>();
-  dim->colour = {0, 0, 0, 0.5f};
+  auto art = std::make_shared<Sprite>();
+  art->texture = quadrantTexture();
+  SceneObject& picture = addElement(engine(), canvas, "Art", 200, 10, 60, 60);
+  picture.addComponent<Image>()->sprite = art;
+  Image* dimming = addElement(engine(), canvas, "Dim", 0, 0, kWidth, kHeight).addComponent<Image>();
   addElement(engine(), canvas, "Over", 100, 10, 60, 40).addComponent<Image>()->colour = {0, 0, 1,
                                                                                          1};
-  renderFrame();
-  EXPECT_TRUE(near(pixel(200, 200), toRgb({0.5f, 0.5f, 0.5f}))) << "the world under it";
-  EXPECT_TRUE(near(pixel(30, 30), toRgb({0.5f, 0, 0}))) << "the button under it";
-  EXPECT_EQ(pixel(130, 30), toRgb({0, 0, 1})) << "the button over it";
-  EXPECT_EQ(view().uiStats().drawCalls, 3) << "button, dimming, button";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dim " << c.dim.r << " " << c.dim.g << " " << c.dim.b << " "
+                                    << c.dim.a << (c.picture ? ", picture" : ""));
+    picture.setActive(c.picture);
+    dimming->colour = c.dim;
+    renderFrame();
+    const glm::vec3 dim(c.dim);
+    auto dimmed = [&](glm::vec3 colour) { return toRgb(glm::mix(colour, dim, c.dim.a)); };
+    EXPECT_TRUE(near(pixel(160, 200), dimmed({1, 1, 1}))) << "the world under it";
+    EXPECT_TRUE(near(pixel(30, 30), dimmed({1, 0, 0}))) << "the button under it";
+    EXPECT_EQ(pixel(130, 30), toRgb({0, 0, 1})) << "the button over it";
+    if (c.picture) {
+      EXPECT_TRUE(near(pixel(210, 20), dimmed({0, 0, 1}))) << "the picture's blue texel";
+      EXPECT_TRUE(near(pixel(250, 60), dimmed({0, 1, 0}))) << "the picture's green texel";
+    }
+    const bool folded = c.folded && view().softwareRenderer();
+    EXPECT_EQ(view().uiStats().faded, folded ? 1 : 0);
+  }
 }
 
 }  // namespace
