@@ -29,9 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The same frames every time, and the same store writes: the one save that comes from another
+// thread, the cross-promotion table read in the background, would land in whichever frame the
+// read ends in (on a loaded machine sometimes in a frame that saves anyway), so the run's table
+// address is one the game refuses at once.
 constexpr const char* kFixedRun =
     " --headless --autoplay --autoplay-plan gun=2,levels=1,then=stop --frames 20000"
-    " --dt 0.0333333 --seed 7 --ads fill=1,latency=0.5,viewer=watch";
+    " --dt 0.0333333 --seed 7 --ads fill=1,latency=0.5,viewer=watch"
+    " --cloud-table file:///nowhere/remote_table.json";
 constexpr int kBoughtGun = 2;
 
 // The progress keys of one save, as the next start of the game would read them.
@@ -66,9 +71,22 @@ int gunPrice(int gun) {
 
 struct Outcome {
   long point = 0;
-  int exitCode = -1;
+  testing_support::RunResult run;
   std::string dir;
 };
+
+testing_support::RunResult runWithCrashPoint(long point, const std::string& dir) {
+  fs::create_directories(dir);
+  return testing_support::runGame(std::string(kFixedRun) + " --data-dir " + dir,
+                                  "RAZEHOLD_STORE_CRASH_POINT=" + std::to_string(point) + " ");
+}
+
+// The writes and syncs a run that did not reach its crash point made; -1 when it does not say.
+long writesMade(const std::string& output) {
+  const std::regex line("store crash points: point \\d+ not reached after (\\d+) writes and syncs");
+  std::smatch found;
+  return std::regex_search(output, found, line) ? std::stol(found[1]) : -1;
+}
 
 TEST(SaveCrashPoints, EveryCrashPointOfANewPlayersRunLeavesWholeUpdates) {
   const std::string root = testing_support::makeTempDirectory("rh_crash_points");
@@ -76,12 +94,14 @@ TEST(SaveCrashPoints, EveryCrashPointOfANewPlayersRunLeavesWholeUpdates) {
   const int price = gunPrice(kBoughtGun);
   ASSERT_GT(price, 0);
 
-  // The run without a crash: what the whole run saves.
+  // The run without a crash (its point is never reached): what the whole run saves, and how
+  // many writes and syncs it makes. The game commits each frame before the next while crash
+  // points are armed, so every run makes the same ones.
   const std::string cleanDir = root + "/clean";
-  fs::create_directories(cleanDir);
-  testing_support::RunResult clean =
-      testing_support::runGame(std::string(kFixedRun) + " --data-dir " + cleanDir);
+  const testing_support::RunResult clean = runWithCrashPoint(1000000000, cleanDir);
   ASSERT_EQ(clean.exitCode, 0) << clean.output.substr(0, 4000);
+  const long writes = writesMade(clean.output);
+  ASSERT_GT(writes, 2) << clean.output.substr(0, 4000);
   const Progress done = readProgress(cleanDir);
   ASSERT_TRUE(done.opened);
   ASSERT_EQ(done.text("Level0CompleteStatus"), "Completed") << "the fixed run must win level 1";
@@ -89,29 +109,18 @@ TEST(SaveCrashPoints, EveryCrashPointOfANewPlayersRunLeavesWholeUpdates) {
   const int pay = done.number("PlayerTotalCash") - 5000 + price;
   ASSERT_GT(pay, 0);
 
-  // Crash points from 1 on, a few runs at a time, until a run gets to its end without one.
+  // Every crash point, before and after each write and sync, a few runs at a time; and the
+  // point after the last, which the run must finish without.
+  const long last = 2 * writes + 1;
   std::atomic<long> next{1};
-  std::atomic<long> finishedAt{0};
   std::mutex mutex;
   std::vector<Outcome> outcomes;
   auto worker = [&] {
-    for (;;) {
-      const long point = next.fetch_add(1);
-      const long end = finishedAt.load();
-      if (end != 0 && point > end) return;
+    for (long point = next.fetch_add(1); point <= last; point = next.fetch_add(1)) {
       Outcome o;
       o.point = point;
       o.dir = root + "/point" + std::to_string(point);
-      fs::create_directories(o.dir);
-      o.exitCode =
-          testing_support::runGame(std::string(kFixedRun) + " --data-dir " + o.dir,
-                                   "RAZEHOLD_STORE_CRASH_POINT=" + std::to_string(point) + " ")
-              .exitCode;
-      if (o.exitCode == 0) {
-        long expected = 0;
-        while (!finishedAt.compare_exchange_weak(expected, point) && expected > point) {
-        }
-      }
+      o.run = runWithCrashPoint(point, o.dir);
       std::lock_guard lock(mutex);
       outcomes.push_back(std::move(o));
     }
@@ -120,15 +129,21 @@ TEST(SaveCrashPoints, EveryCrashPointOfANewPlayersRunLeavesWholeUpdates) {
   const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u);
   for (unsigned i = 0; i < count; ++i) workers.emplace_back(worker);
   for (std::thread& t : workers) t.join();
-  ASSERT_GT(finishedAt.load(), 2) << "the run never reached a crash point";
+  ASSERT_EQ(outcomes.size(), static_cast<size_t>(last));
 
   std::sort(outcomes.begin(), outcomes.end(),
             [](const Outcome& a, const Outcome& b) { return a.point < b.point; });
   int states[4] = {0, 0, 0, 0};  // saves found: nothing, set up, gun bought, level won
   for (const Outcome& o : outcomes) {
-    if (o.point >= finishedAt.load()) break;
     SCOPED_TRACE("crash point " + std::to_string(o.point));
-    ASSERT_EQ(o.exitCode, rh::kStoreCrashPointExitCode) << "the run ended some other way";
+    if (o.point == last) {
+      EXPECT_EQ(o.run.exitCode, 0) << "the run made more writes than the run without a crash";
+      EXPECT_EQ(writesMade(o.run.output), writes) << o.run.output.substr(0, 4000);
+      continue;
+    }
+    ASSERT_EQ(o.run.exitCode, rh::kStoreCrashPointExitCode)
+        << "the run ended some other way (fewer writes than the run without a crash?)\n"
+        << o.run.output.substr(0, 4000);
     const Progress p = readProgress(o.dir);
     ASSERT_TRUE(p.opened);
     for (const std::string& line : p.complaints) ADD_FAILURE() << "opening said: " << line;
@@ -160,7 +175,7 @@ TEST(SaveCrashPoints, EveryCrashPointOfANewPlayersRunLeavesWholeUpdates) {
   // The crash points fell before, between and after the updates, not only at one end.
   for (int s = 0; s < 4; ++s) EXPECT_GT(states[s], 0) << "no crash point left state " << s;
   std::printf("%ld crash points; saves found: nothing %d, set up %d, gun bought %d, level won %d\n",
-              finishedAt.load() - 1, states[0], states[1], states[2], states[3]);
+              last - 1, states[0], states[1], states[2], states[3]);
 
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
@@ -172,11 +174,35 @@ TEST_F(SettingsRun, EveryPauseDialogAndTheMenuOpenTheScreenAndBackGivesTheirScre
   }
 }
 
-// The median frame time a benchmark run prints, in ms; -1 when there is none.
-double medianOf(const std::string& output) {
-  const std::string marker = "median frame time ";
-  const size_t at = output.find(marker);
-  return at == std::string::npos ? -1.0 : std::stod(output.substr(at + marker.size()));
+// What one benchmark run printed: its median frame times (wall clock and processor time, in
+// ms; -1 when missing) and the work of its last frame's world.
+struct BenchmarkRun {
+  double wallMs = -1.0, processorMs = -1.0;
+  int drawnPixels = -1, drawCalls = -1, pointLights = -1;
+};
+
+BenchmarkRun benchmarkRun(const std::string& output) {
+  BenchmarkRun run;
+  std::smatch found;
+  if (std::regex_search(output, found, std::regex("median frame time ([0-9.]+) ms"))) {
+    run.wallMs = std::stod(found[1]);
+  }
+  if (std::regex_search(output, found, std::regex("median processor time ([0-9.]+) ms"))) {
+    run.processorMs = std::stod(found[1]);
+  }
+  if (std::regex_search(output, found,
+                        std::regex("world drawn at (\\d+) x (\\d+), (\\d+) draw calls, "
+                                   "(\\d+) point lights"))) {
+    run.drawnPixels = std::stoi(found[1]) * std::stoi(found[2]);
+    run.drawCalls = std::stoi(found[3]);
+    run.pointLights = std::stoi(found[4]);
+  }
+  return run;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 TEST_F(SettingsRun, TheQualityLevelChangesTheFrameAndItsCost) {
@@ -196,24 +222,41 @@ TEST_F(SettingsRun, TheQualityLevelChangesTheFrameAndItsCost) {
   EXPECT_NE(medium, high);
   EXPECT_NE(low, medium);
 
-  // Side by side, alternating: the cheapest of two runs at each level.
-  double lowMs = 1e9, highMs = 1e9;
-  for (int round = 0; round < 2; ++round) {
-    for (int level : {0, 2}) {
-      storeQuality(level);
+  // Side by side, alternating (Low first, then High first, ...): each level's median of three
+  // runs. The cost compared is the processor time of a frame, which a loaded machine stretches
+  // far less than the wall clock (printed beside it); the work the renderer reports is the same
+  // in every run.
+  std::vector<double> processor[2], wall[2];
+  BenchmarkRun work[2];
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 2; ++i) {
+      const int side = round % 2 == 0 ? i : 1 - i;  // 0 Low, 1 High
+      storeQuality(side == 0 ? 0 : 2);
       const testing_support::RunResult r = testing_support::runGame(
           "--benchmark --headless --scene Gameplay --seed 3 --frames 90 --width 1280 --height 720 "
           "--data-dir " +
           dir_.path());
       ASSERT_EQ(r.exitCode, 0) << r.output;
-      const double ms = medianOf(r.output);
-      ASSERT_GT(ms, 0.0) << r.output;
-      (level == 0 ? lowMs : highMs) = std::min(level == 0 ? lowMs : highMs, ms);
+      const BenchmarkRun b = benchmarkRun(r.output);
+      ASSERT_GT(b.wallMs, 0.0) << r.output;
+      ASSERT_GT(b.processorMs, 0.0) << r.output;
+      ASSERT_GT(b.drawnPixels, 0) << r.output;
+      processor[side].push_back(b.processorMs);
+      wall[side].push_back(b.wallMs);
+      work[side] = b;
     }
   }
-  std::printf("Quality cost: Low %.2f ms, High %.2f ms, Low / High %.2f\n", lowMs, highMs,
-              lowMs / highMs);
-  EXPECT_LT(lowMs, highMs);
+  const double lowCpu = medianOf(processor[0]), highCpu = medianOf(processor[1]);
+  const double lowWall = medianOf(wall[0]), highWall = medianOf(wall[1]);
+  std::printf(
+      "Quality cost, medians of 3: processor Low %.2f ms, High %.2f ms, Low / High %.2f; "
+      "wall clock Low %.2f ms, High %.2f ms, Low / High %.2f\n",
+      lowCpu, highCpu, lowCpu / highCpu, lowWall, highWall, lowWall / highWall);
+  EXPECT_LT(lowCpu, highCpu);
+  // Low draws the world on fewer pixels, with fewer objects in reach and fewer lights.
+  EXPECT_LT(work[0].drawnPixels, work[1].drawnPixels);
+  EXPECT_LT(work[0].drawCalls, work[1].drawCalls);
+  EXPECT_LT(work[0].pointLights, work[1].pointLights);
 }
 
 }  // namespace

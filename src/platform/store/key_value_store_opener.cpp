@@ -42,7 +42,9 @@ StoreOpening readOnlyFallback(const std::string& path, const std::string& why) {
 StoreOpening opened(std::unique_ptr<SqliteKeyValueStore> store, StoreLock lock,
                     const StoreOpenOptions& options) {
   Log::info("store: using " + store->path());
-  if (options.saveOnWriterThread) store->saveOnWriterThread();
+  // Crash-point runs count every write: a commit may not fold in frames that a loaded machine
+  // happened to hand over while the writer was busy.
+  if (options.saveOnWriterThread) store->saveOnWriterThread(storeCrashPointsArmed());
   store->holdLock(std::move(lock));
   StoreOpening result;
   result.store = std::move(store);

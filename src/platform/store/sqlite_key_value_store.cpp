@@ -60,8 +60,9 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   }
 }
 
-void SqliteKeyValueStore::saveOnWriterThread() {
+void SqliteKeyValueStore::saveOnWriterThread(bool waitEachFrame) {
   if (writer_) return;
+  waitEachFrame_ = waitEachFrame;
   writer_ = std::make_unique<StoreWriterThread>(
       [this](const StoreChangeSet& changes) -> std::optional<std::string> {
         const int rc = commit(changes);
@@ -163,6 +164,7 @@ void SqliteKeyValueStore::endFrame() {
     saveWanted_ = false;
     takeChanges(changes_);
     writer_->handOver(changes_);
+    if (waitEachFrame_) writer_->waitUntilCommitted();
   }
   logWriterFailures();
 }

@@ -37,7 +37,9 @@ class SqliteKeyValueStore : public TableBackedStore {
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
   // From now on commits run on a writer thread (see above). Call from the game thread.
-  void saveOnWriterThread();
+  // `waitEachFrame` makes every frame's hand-over wait for its commit, so frames are never
+  // folded together and a fixed run writes the same way every time (crash-point runs).
+  void saveOnWriterThread(bool waitEachFrame = false);
 
   // Keeps the save's lock (see StoreLock) until the store is gone.
   void holdLock(StoreLock lock) { lock_ = std::move(lock); }
@@ -78,6 +80,7 @@ class SqliteKeyValueStore : public TableBackedStore {
   std::set<std::string, std::less<>> unreadableWarned_;
   StoreChangeSet changes_;  // reused for every save
   bool saveWanted_ = false;
+  bool waitEachFrame_ = false;
   std::vector<StoreWriterThread::Failure> failures_;
   // Last: stopped (after its final commit) before the statements and the connection go.
   std::unique_ptr<StoreWriterThread> writer_;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -183,6 +184,12 @@ int countingCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
   return gReal->xCurrentTimeInt64(gReal, out);
 }
 
+// At the end of a run that never reached its point (not called after _exit).
+void reportUnreachedPoint() {
+  std::fprintf(stderr, "store crash points: point %ld not reached after %ld writes and syncs\n",
+               gCrashPoint, gOperations.load());
+}
+
 bool install() {
   gReal = sqlite3_vfs_find(nullptr);
   if (!gReal || gReal->iVersion < 2) return false;
@@ -223,12 +230,18 @@ bool installStoreCrashPointsFromEnvironment() {
     gCrashPoint = point;
     if (!install()) {
       Log::error("store: cannot install the crash points");
+      gCrashPoint = 0;
       return false;
     }
+    std::atexit(reportUnreachedPoint);
     Log::info("store: crash point " + std::to_string(point) + " armed");
     return true;
   }();
   return ok;
+}
+
+bool storeCrashPointsArmed() {
+  return gCrashPoint != 0;
 }
 
 }  // namespace rh

@@ -1,5 +1,7 @@
 #include "platform/window/window_host.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -31,6 +33,14 @@ constexpr double kLongestFrame = 0.1;
 double secondsSince(Uint64 start) {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) /
          static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The processor time of every thread of the process, the renderer's own threads included. A
+// loaded machine stretches a frame's wall time, much less the processor time its work takes.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void installSound(Engine& engine) {
@@ -116,7 +126,9 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   FrameLimiter limiter(window->vsync(), window->refreshRate());
   const int64_t frameLimit =
       options.frames ? *options.frames : (options.benchmark ? kDefaultBenchmarkFrames : -1);
-  FrameTimes benchmark(static_cast<size_t>(std::max<int64_t>(frameLimit, 1)));
+  const auto benchmarkFrames = static_cast<size_t>(std::max<int64_t>(frameLimit, 1));
+  FrameTimes benchmark(benchmarkFrames);
+  FrameTimes benchmarkProcessor(options.benchmark ? benchmarkFrames : 1);
   std::vector<uint8_t> pixels;
   int exitCode = 0;
   int64_t frames = 0;
@@ -138,6 +150,7 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
       }
     }
     const Uint64 start = SDL_GetPerformanceCounter();
+    const double processorStart = options.benchmark ? processorSeconds() : 0.0;
     if (!view.pumpEvents()) break;
     const double elapsed =
         static_cast<double>(start - previous) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -182,7 +195,10 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     }
     const double took = secondsSince(start);
     view.recordFrameTime(took);
-    if (options.benchmark) benchmark.add(took);
+    if (options.benchmark) {
+      benchmark.add(took);
+      benchmarkProcessor.add(processorSeconds() - processorStart);
+    }
     if (!fixedStep) {
       limiter.setGameCap(applyViewSettings(engine, *window, fullscreenRequests));
       limiter.endFrame(drawn);
@@ -197,13 +213,18 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
   }
   if (options.benchmark && benchmark.count() > 0) {
     const glm::ivec2 size = view.size();
+    const SceneRenderStats& world = view.sceneStats();
     std::printf(
         "Benchmark: scene \"%s\", %zu frames at %d x %d on %s\n"
         "Benchmark: median frame time %.3f ms (mean %.3f ms, 95th percentile %.3f ms, "
-        "slowest %.3f ms)\n",
+        "slowest %.3f ms)\n"
+        "Benchmark: median processor time %.3f ms a frame (all threads)\n"
+        "Benchmark: last frame's world drawn at %d x %d, %d draw calls, %d point lights, "
+        "%d particles\n",
         engine.activeScene().name.c_str(), benchmark.count(), size.x, size.y,
         window->rendererName().c_str(), benchmark.median() * 1e3, benchmark.mean() * 1e3,
-        benchmark.percentile(0.95) * 1e3, benchmark.max() * 1e3);
+        benchmark.percentile(0.95) * 1e3, benchmark.max() * 1e3, benchmarkProcessor.median() * 1e3,
+        world.drawnSize.x, world.drawnSize.y, world.drawCalls, world.pointLights, world.particles);
     std::fflush(stdout);
   }
   engine.store().save();
