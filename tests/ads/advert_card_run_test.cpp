@@ -11,22 +11,18 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "platform/engine/built_in_paths.h"
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
+#include "level/campaign_run.h"
 #include "platform/window/advert_card.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using campaign_run::Json;
 
 class AdvertCardRun : public ::testing::Test {
  protected:
@@ -35,35 +31,14 @@ class AdvertCardRun : public ::testing::Test {
     ASSERT_FALSE(root_.empty());
     assets_ = root_ + "/assets";
     data_ = root_ + "/data";
-    fs::create_directories(assets_ + "/scenes");
     fs::create_directories(data_);
-    for (const fs::directory_entry& e : fs::directory_iterator(rh::builtInAssetsDir())) {
-      if (e.path().filename() != "scenes") {
-        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
-      }
-    }
-    for (const fs::directory_entry& e :
-         fs::directory_iterator(rh::builtInAssetsDir() + "/scenes")) {
-      if (e.path().filename() != "AdTest.json") {
-        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
-      }
-    }
-    Json scene =
-        Json::parse(testing_support::readTextFile(rh::builtInAssetsDir() + "/scenes/AdTest.json"));
-    scene["objects"].push_back(
-        {{"name", "Ads"},
-         {"components", Json::array({{{"type", "AdsManager"},
-                                      {"fields",
-                                       {{"interstitialAdUnitId", "inter-unit"},
-                                        {"rewardedAdUnitId", "reward-unit"},
-                                        {"bannerAdUnitId", "banner-unit"},
-                                        {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
-                                        {"timeToLoadNextScene", 100000}}}}})}});
+    campaign_run::linkShippedAssets(assets_, {"AdTest.json"});
+    Json scene = campaign_run::shippedScene("AdTest.json");
+    scene["objects"].push_back(campaign_run::adService());
     std::ofstream(assets_ + "/scenes/AdTest.json") << scene.dump();
     // Consent answered in an earlier run.
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
-    store->setInt("isConsentYes", 1);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::changeSave(
+        data_, [](rh::KeyValueStore& store) { store.setInt("isConsentYes", 1); }));
   }
   void TearDown() override {
     if (!root_.empty()) fs::remove_all(root_);

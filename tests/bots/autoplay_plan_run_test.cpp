@@ -18,6 +18,7 @@
 
 #include "app/headless_host.h"
 #include "game/game_registry.h"
+#include "level/campaign_run.h"
 #include "level/openworld_level.h"
 #include "platform/character/character_hooks.h"
 #include "platform/character/weapon.h"
@@ -27,6 +28,7 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/key_value_store_opener.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 
 namespace game {
@@ -53,11 +55,7 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
   return found;
 }
 
-int countOf(const std::string& text, const std::string& needle) {
-  int n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
+using campaign_run::countOf;
 
 // The numbers ending the lines that hold `part` ("...shows cash 300" -> 300).
 std::vector<int> numbersAfter(const std::string& log, const std::string& part) {
@@ -349,19 +347,8 @@ class ContinueRun : public AutoplayPlanRun {
   void SetUp() override {
     AutoplayPlanRun::SetUp();
     assets_ = root_ + "/assets";
-    fs::create_directories(assets_ + "/scenes");
-    const std::string real = rh::builtInAssetsDir();
-    for (const fs::directory_entry& e : fs::directory_iterator(real)) {
-      if (e.path().filename() != "scenes") {
-        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
-      }
-    }
-    for (const fs::directory_entry& e : fs::directory_iterator(real + "/scenes")) {
-      if (e.path().filename() != "Gameplay.json") {
-        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
-      }
-    }
-    Json scene = Json::parse(readTextFile(real + "/scenes/Gameplay.json"));
+    campaign_run::linkShippedAssets(assets_, {"Gameplay.json"});
+    Json scene = campaign_run::shippedScene("Gameplay.json");
     // Next to the first level's start, a blow of 49 as soon as the game runs and another 2 s
     // later: the second leaves 2 hit points, below 3, while the bot is still at its work (the
     // level takes it about 5 s). After the revive the player is spared for 5 s and the next two
@@ -375,13 +362,10 @@ class ContinueRun : public AutoplayPlanRun {
 
     // Consent given (no questions in the boot scene) and the opening cut-scene seen; the menu's
     // first-run set-up still gives the starting cash and gun.
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    store->setInt("isConsentYes", 1);
-    store->setInt("PlayerAge", 19);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::saveReturningPlayer(data_, 0, [](rh::KeyValueStore& store) {
+      store.setInt("isConsentYes", 1);
+      store.setInt("PlayerAge", 19);
+    }));
   }
 
   std::string assets_;

@@ -4,14 +4,19 @@
 // each wave is one vase floating at eye height just in front, so an input script that taps Fire1
 // breaks it. Everything else (HUD, dialogs, the level controller, the adverts) is the game's own.
 // The store is read with the sqlite3 tool, the log from the run's log file.
+//
+// The assets helpers (the shipped assets with some scenes of the test's own, the ad service)
+// serve the other runs that need an ad service or a changed scene.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -21,7 +26,7 @@
 
 #include "platform/engine/built_in_paths.h"
 #include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 #include "support/temp_assets.h"
 
@@ -100,6 +105,42 @@ inline Json friendlyAt(const Json& position) {
           {"overrides", Json::array({{{"type", "NpcAi"}, {"fields", {{"walkSpeed", 0}}}}})}};
 }
 
+// The shipped scene file `file` ("Gameplay.json"), to change and write into a test's assets.
+inline Json shippedScene(const std::string& file) {
+  return Json::parse(readTextFile(rh::builtInAssetsDir() + "/scenes/" + file));
+}
+
+// Makes `assets` the real assets directory, as links, but for the scene files `own` names: the
+// test writes those itself (RAZEHOLD_ASSETS_DIR points the game there).
+inline void linkShippedAssets(const std::string& assets, std::initializer_list<const char*> own) {
+  fs::create_directories(assets + "/scenes");
+  const std::string real = rh::builtInAssetsDir();
+  for (const fs::directory_entry& e : fs::directory_iterator(real)) {
+    if (e.path().filename() != "scenes") {
+      fs::create_directory_symlink(e.path(), assets + "/" + e.path().filename().string());
+    }
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(real + "/scenes")) {
+    const std::string name = e.path().filename().string();
+    if (std::find(own.begin(), own.end(), name) == own.end()) {
+      fs::create_symlink(e.path(), assets + "/scenes/" + name);
+    }
+  }
+}
+
+// The ad service on the local network, as the boot scene would have started it.
+inline Json adService() {
+  return {
+      {"name", "Ads"},
+      {"components", Json::array({{{"type", "AdsManager"},
+                                   {"fields",
+                                    {{"interstitialAdUnitId", "inter-unit"},
+                                     {"rewardedAdUnitId", "reward-unit"},
+                                     {"bannerAdUnitId", "banner-unit"},
+                                     {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
+                                     {"timeToLoadNextScene", 100000}}}}})}};
+}
+
 class CampaignRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,38 +150,14 @@ class CampaignRun : public ::testing::Test {
     data_ = dir_.file("data");
     assets_ = dir_.file("assets");
     fs::create_directories(data_);
-    fs::create_directories(assets_ + "/scenes");
-    const std::string real = rh::builtInAssetsDir();
-    for (const fs::directory_entry& e : fs::directory_iterator(real)) {
-      if (e.path().filename() != "scenes") {
-        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
-      }
-    }
-    for (const fs::directory_entry& e : fs::directory_iterator(real + "/scenes")) {
-      if (e.path().filename() != "Gameplay.json") {
-        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
-      }
-    }
-    scene_ = Json::parse(readTextFile(real + "/scenes/Gameplay.json"));
+    linkShippedAssets(assets_, {"Gameplay.json"});
+    scene_ = shippedScene("Gameplay.json");
     addObject(adService());
-  }
-
-  // The ad service on the local network, as the boot scene would have started it.
-  static Json adService() {
-    return {
-        {"name", "Ads"},
-        {"components", Json::array({{{"type", "AdsManager"},
-                                     {"fields",
-                                      {{"interstitialAdUnitId", "inter-unit"},
-                                       {"rewardedAdUnitId", "reward-unit"},
-                                       {"bannerAdUnitId", "banner-unit"},
-                                       {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
-                                       {"timeToLoadNextScene", 100000}}}}})}};
   }
 
   // The menu scene with the ad service added, for runs that start there.
   void menuWithAdService() {
-    Json menu = Json::parse(readTextFile(rh::builtInAssetsDir() + "/scenes/Main.json"));
+    Json menu = shippedScene("Main.json");
     menu["objects"].push_back(adService());
     fs::remove(assets_ + "/scenes/Main.json");
     std::ofstream(assets_ + "/scenes/Main.json") << menu.dump();
@@ -210,17 +227,14 @@ class CampaignRun : public ::testing::Test {
   void returningPlayer(int cash, int level = 0) {
     fs::remove_all(data_);
     fs::create_directories(data_);
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", level);
-    store->setInt("isConsentYes", 1);
-    store->setInt("PlayerTotalCash", cash);
-    // The menu's first-visit set-up (starting cash, the first gun) was done long ago.
-    store->setString("FirstTimePlayer", "No");
-    store->setString("SetGun1Status", "Unlocked");
-    store->setInt("SelectedGun", 1);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::saveReturningPlayer(data_, level, [&](rh::KeyValueStore& store) {
+      store.setInt("isConsentYes", 1);
+      store.setInt("PlayerTotalCash", cash);
+      // The menu's first-visit set-up (starting cash, the first gun) was done long ago.
+      store.setString("FirstTimePlayer", "No");
+      store.setString("SetGun1Status", "Unlocked");
+      store.setInt("SelectedGun", 1);
+    }));
   }
 
   // Plays the campaign scene for `frames` frames with `script`; the whole log.

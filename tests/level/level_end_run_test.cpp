@@ -7,80 +7,36 @@
 // one (its other entries are links).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "platform/engine/built_in_paths.h"
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
+#include "level/campaign_run.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-int countOf(const std::string& text, const std::string& needle) {
-  int n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
-// One value of the store file, read with the sqlite3 tool; "" when there is none.
-std::string storeValue(const std::string& dataDir, const std::string& key) {
-  const std::string command =
-      "sqlite3 " + dataDir + "/store.db \"SELECT value FROM kv WHERE key = '" + key + "'\"";
-  std::string value;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) value.append(buf, n);
-    pclose(pipe);
-  }
-  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-  return value;
-}
+using campaign_run::countOf;
+using campaign_run::Json;
+using testing_support::readTextFile;
+using testing_support::storedValue;
 
 class LevelEndRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v sqlite3 > /dev/null 2>&1") != 0) {
+    if (!testing_support::hasSqliteTool()) {
       GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
     }
-    char tmpl[] = "/tmp/razehold-level-end-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = testing_support::makeTempDirectory("razehold-level-end");
+    ASSERT_FALSE(root_.empty());
     data_ = root_ + "/data";
     assets_ = root_ + "/assets";
     fs::create_directories(data_);
-    fs::create_directories(assets_ + "/scenes");
-    for (const fs::directory_entry& e : fs::directory_iterator(rh::builtInAssetsDir())) {
-      if (e.path().filename() != "scenes") {
-        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
-      }
-    }
-    for (const fs::directory_entry& e :
-         fs::directory_iterator(rh::builtInAssetsDir() + "/scenes")) {
-      if (e.path().filename() != "Gameplay.json") {
-        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
-      }
-    }
+    campaign_run::linkShippedAssets(assets_, {"Gameplay.json"});
   }
   void TearDown() override {
     if (!root_.empty()) fs::remove_all(root_);
@@ -91,7 +47,7 @@ class LevelEndRun : public ::testing::Test {
   // the first level's result instead of playing on.
   void writeCampaign(const Json& extraObjects = Json::array(), bool stopAtLevelEnd = false,
                      size_t levelCount = 0) {
-    Json scene = Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+    Json scene = campaign_run::shippedScene("Gameplay.json");
     if (levelCount > 0) {
       // The campaign ends after its first levelCount levels.
       for (Json& o : scene["objects"]) {
@@ -108,28 +64,17 @@ class LevelEndRun : public ::testing::Test {
                                   {"fields", {{"onClick", Json::array()}}}});
       }
     }
-    scene["objects"].push_back(
-        {{"name", "Ads"},
-         {"components", Json::array({{{"type", "AdsManager"},
-                                      {"fields",
-                                       {{"interstitialAdUnitId", "inter-unit"},
-                                        {"rewardedAdUnitId", "reward-unit"},
-                                        {"bannerAdUnitId", "banner-unit"},
-                                        {"PrivacyPolicyLink", "https://example.invalid/ad-privacy"},
-                                        {"timeToLoadNextScene", 100000}}}}})}});
+    scene["objects"].push_back(campaign_run::adService());
     for (const Json& o : extraObjects) scene["objects"].push_back(o);
     std::ofstream(assets_ + "/scenes/Gameplay.json") << scene.dump();
   }
 
   // A returning player with advert consent given, about to play the first level.
   void returningPlayer(int cash) {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    store->setInt("isConsentYes", 1);
-    store->setInt("PlayerTotalCash", cash);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::saveReturningPlayer(data_, 0, [&](rh::KeyValueStore& store) {
+      store.setInt("isConsentYes", 1);
+      store.setInt("PlayerTotalCash", cash);
+    }));
   }
 
   std::string run(const std::string& args) {
@@ -139,7 +84,7 @@ class LevelEndRun : public ::testing::Test {
                                      data_ + " --log " + logFile + " " + args,
                                  "RAZEHOLD_ASSETS_DIR=" + assets_ + " ");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    return readFile(logFile);
+    return readTextFile(logFile);
   }
 
   std::string root_, data_, assets_;
@@ -152,11 +97,11 @@ TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   const std::string log = run("--autoplay-plan levels=1 --frames 4500 --ads latency=0");
   ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
 
-  EXPECT_EQ(storeValue(data_, "Level0CompleteStatus"), "Completed");
-  EXPECT_EQ(storeValue(data_, "CurrentLevel1Status"), "Unlocked");
-  EXPECT_EQ(storeValue(data_, "CurrentLevel"), "1");
+  EXPECT_EQ(storedValue(data_, "Level0CompleteStatus"), "Completed");
+  EXPECT_EQ(storedValue(data_, "CurrentLevel1Status"), "Unlocked");
+  EXPECT_EQ(storedValue(data_, "CurrentLevel"), "1");
   // The first level pays its cash per star for each star kept; nothing else.
-  const Json scene = Json::parse(readFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+  const Json scene = campaign_run::shippedScene("Gameplay.json");
   int cashFor1Star = -1;
   for (const Json& o : scene["objects"]) {
     if (o.value("name", "") != "Levels") continue;
@@ -166,10 +111,10 @@ TEST_F(LevelEndRun, TheBotsFirstWinIsSavedPaidAndLogged) {
   const size_t at = log.find("LevelComplete: ");
   ASSERT_NE(at, std::string::npos);
   const int stars = std::stoi(log.substr(at + 15));
-  EXPECT_EQ(storeValue(data_, "PlayerTotalCash"), std::to_string(1000 + stars * cashFor1Star));
-  EXPECT_EQ(storeValue(data_, "Level0Stars"), std::to_string(stars));
+  EXPECT_EQ(storedValue(data_, "PlayerTotalCash"), std::to_string(1000 + stars * cashFor1Star));
+  EXPECT_EQ(storedValue(data_, "Level0Stars"), std::to_string(stars));
 
-  const std::string analytics = readFile(data_ + "/analytics.jsonl");
+  const std::string analytics = readTextFile(data_ + "/analytics.jsonl");
   EXPECT_EQ(countOf(analytics, "\"Level_Complete_01\""), 1) << analytics;
 }
 
@@ -178,10 +123,10 @@ TEST_F(LevelEndRun, WinningTheCampaignsLastLevelUnlocksNothingPastIt) {
   returningPlayer(0);
   const std::string log = run("--autoplay-plan levels=1 --frames 4500 --ads latency=0");
   ASSERT_EQ(countOf(log, "LevelComplete: "), 1) << log;
-  EXPECT_EQ(storeValue(data_, "Level0CompleteStatus"), "Completed");
-  EXPECT_EQ(storeValue(data_, "CurrentLevel"), "0") << "the last level stays the current one";
-  EXPECT_EQ(storeValue(data_, "CurrentLevel1Status"), "") << "no level past the campaign";
-  const std::string analytics = readFile(data_ + "/analytics.jsonl");
+  EXPECT_EQ(storedValue(data_, "Level0CompleteStatus"), "Completed");
+  EXPECT_EQ(storedValue(data_, "CurrentLevel"), "0") << "the last level stays the current one";
+  EXPECT_EQ(storedValue(data_, "CurrentLevel1Status"), "") << "no level past the campaign";
+  const std::string analytics = readTextFile(data_ + "/analytics.jsonl");
   EXPECT_EQ(countOf(analytics, "\"Level_Complete_01\""), 1) << analytics;
 }
 
@@ -218,10 +163,10 @@ TEST_F(LevelEndRun, ABeatenPlayerIsOfferedOneContinueThenTheGameIsOver) {
   EXPECT_EQ(log.find("Continue_reward"), std::string::npos) << log;
   EXPECT_EQ(countOf(log, "Log:LevelFail_00"), 1) << log;
   EXPECT_EQ(log.find("LevelComplete"), std::string::npos);
-  const std::string analytics = readFile(data_ + "/analytics.jsonl");
+  const std::string analytics = readTextFile(data_ + "/analytics.jsonl");
   EXPECT_EQ(countOf(analytics, "\"LevelFail_00\""), 1) << analytics;
-  EXPECT_EQ(storeValue(data_, "CurrentLevel"), "0");
-  EXPECT_EQ(storeValue(data_, "Level0CompleteStatus"), "");
+  EXPECT_EQ(storedValue(data_, "CurrentLevel"), "0");
+  EXPECT_EQ(storedValue(data_, "Level0CompleteStatus"), "");
 }
 
 }  // namespace

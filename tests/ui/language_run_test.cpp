@@ -5,68 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "support/first_level_run.h"
 
 namespace game {
 namespace {
 
-class LanguageRun : public ::testing::Test {
+class LanguageRun : public testing_support::FirstLevelRun {
  protected:
-  void SetUp() override {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    ASSERT_TRUE(store->save());
-  }
   void storeLanguage(const std::string& code) { storeString("Language", code); }
   void storeString(const std::string& key, const std::string& value) {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    store->setString(key, value);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::changeSave(
+        dir_, [&](rh::KeyValueStore& store) { store.setString(key, value); }));
   }
   void storeInt(const std::string& key, int value) {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    store->setInt(key, value);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::changeSave(
+        dir_, [&](rh::KeyValueStore& store) { store.setInt(key, value); }));
   }
+  // A run of `scene` in the language of `locale`; what it printed.
   std::string play(const std::string& scene, int frames, const std::string& script,
                    const std::string& locale) {
-    const std::string input = dir_.file("input.jsonl");
-    std::ofstream(input) << script;
-    const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene " + scene + " --seed 3 --frames " +
-            std::to_string(frames) + " --data-dir " + dir_.path() + " --input " + input,
-        "LC_ALL= LC_MESSAGES= LANG=" + locale + " ");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return r.output;
+    return printedRun("--scene " + scene + " --seed 3 --frames " + std::to_string(frames), script,
+                      locale);
   }
   // The first level's task list, read once it is open.
   std::string taskList(const std::string& locale) {
-    const std::string input = dir_.file("input.jsonl");
-    std::ofstream(input) << "{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
-                            "{\"frame\": 10, \"read\": \"HUD/ItemsList\"}\n";
-    const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene Gameplay --frames 12 --data-dir " + dir_.path() +
-            " --input " + input,
-        "LC_ALL= LC_MESSAGES= LANG=" + locale + " ");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return r.output;
+    return printedRun("--scene Gameplay --frames 12",
+                      "{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
+                      "{\"frame\": 10, \"read\": \"HUD/ItemsList\"}\n",
+                      locale);
   }
   static std::string row(const std::string& name) {
     return "Shown text HUD/ItemsList/Rows/TaskRow/Name: " + name + "\n";
   }
-
-  test_support::TempDir dir_;
 };
 
 std::string clickAt(int frame, const std::string& path) {

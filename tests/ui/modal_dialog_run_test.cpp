@@ -7,42 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/engine/built_in_paths.h"
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
+#include "level/campaign_run.h"
+#include "support/first_level_run.h"
 #include "support/game_process.h"
 #include "support/temp_assets.h"
 
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using campaign_run::Json;
 
 class ModalDialogRun : public ::testing::Test {
  protected:
   void SetUp() override {
     assets_ = dir_.file("assets");
-    fs::create_directories(assets_ + "/scenes");
-    for (const fs::directory_entry& e : fs::directory_iterator(rh::builtInAssetsDir())) {
-      if (e.path().filename() != "scenes") {
-        fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
-      }
-    }
-    for (const fs::directory_entry& e :
-         fs::directory_iterator(rh::builtInAssetsDir() + "/scenes")) {
-      if (e.path().filename() != "Gameplay.json") {
-        fs::create_symlink(e.path(), assets_ + "/scenes/" + e.path().filename().string());
-      }
-    }
-    Json scene = Json::parse(
-        testing_support::readTextFile(rh::builtInAssetsDir() + "/scenes/Gameplay.json"));
+    campaign_run::linkShippedAssets(assets_, {"Gameplay.json"});
+    Json scene = campaign_run::shippedScene("Gameplay.json");
     bool rating = false;
     for (Json& o : scene["objects"]) {
       if (o.value("name", "") != "RateUs") continue;
@@ -50,24 +33,13 @@ class ModalDialogRun : public ::testing::Test {
       rating = true;
     }
     ASSERT_TRUE(rating);
-    scene["objects"].push_back(
-        {{"name", "Ads"},
-         {"components", Json::array({{{"type", "AdsManager"},
-                                      {"fields",
-                                       {{"interstitialAdUnitId", "inter-unit"},
-                                        {"rewardedAdUnitId", "reward-unit"},
-                                        {"bannerAdUnitId", "banner-unit"},
-                                        {"timeToLoadNextScene", 100000}}}}})}});
+    scene["objects"].push_back(campaign_run::adService());
     std::ofstream(assets_ + "/scenes/Gameplay.json") << scene.dump();
 
     data_ = dir_.file("data");
-    fs::create_directories(data_);
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(data_);
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    store->setInt("isConsentYes", 1);
-    ASSERT_TRUE(store->save());
+    std::filesystem::create_directories(data_);
+    ASSERT_TRUE(testing_support::saveReturningPlayer(
+        data_, 0, [](rh::KeyValueStore& store) { store.setInt("isConsentYes", 1); }));
   }
 
   test_support::TempDir dir_;

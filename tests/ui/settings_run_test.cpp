@@ -5,46 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/store/key_value_store.h"
-#include "platform/store/key_value_store_opener.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "support/first_level_run.h"
 
 namespace game {
 namespace {
 
-class SettingsRun : public ::testing::Test {
+class SettingsRun : public testing_support::FirstLevelRun {
  protected:
-  void SetUp() override {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    ASSERT_TRUE(store->persistent());
-    store->setInt("FirstCutScene", 1);
-    store->setInt("CurrentLevel", 0);
-    ASSERT_TRUE(store->save());
-  }
   std::string run(const std::string& script, int frames, const std::string& extra = "") {
-    const std::string input = dir_.file("input.jsonl");
-    std::ofstream(input) << script;
-    const testing_support::RunResult r = testing_support::runGame(
-        "--headless --log-level info --scene Gameplay --seed 3 --frames " + std::to_string(frames) +
-            " --data-dir " + dir_.path() + " --input " + input + " " + extra,
-        "LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 ");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return r.output;
+    return printedRun("--scene Gameplay --seed 3 --frames " + std::to_string(frames) + " " + extra,
+                      script);
   }
   void storeQuality(int level) {
-    std::unique_ptr<rh::KeyValueStore> store = rh::openKeyValueStore(dir_.path());
-    store->setInt("Settings", level);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(testing_support::changeSave(
+        dir_, [&](rh::KeyValueStore& store) { store.setInt("Settings", level); }));
   }
-
-  test_support::TempDir dir_;
 };
 
 constexpr const char* kPanel = "Settings/Dialog/Panel/";
@@ -105,8 +84,8 @@ TEST_F(SettingsRun, ChangesFromThePauseDialogAreKeptForTheNextStart) {
       << second;
   EXPECT_NE(second.find("Shown text HUD/ItemsList/Rows/TaskRow/Name: 电视"), std::string::npos)
       << second;
-  EXPECT_EQ(testing_support::storedValue(dir_.path(), "InvertY"), "1");
-  EXPECT_EQ(testing_support::storedValue(dir_.path(), "Language"), "zh");
+  EXPECT_EQ(testing_support::storedValue(dir_, "InvertY"), "1");
+  EXPECT_EQ(testing_support::storedValue(dir_, "Language"), "zh");
 }
 
 std::string escapeAt(int frame) {
@@ -144,17 +123,11 @@ TEST_F(SettingsRun, EveryPauseDialogAndTheMenuOpenTheScreenAndBackGivesTheirScre
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    const std::string input = dir_.file("input.jsonl");
-    std::ofstream(input) << c.before + clickAt(25, c.button) + escapeAt(30) +
-                                clickAt(35, std::string(kPanel) + "BackButton") +
-                                "{\"frame\": 40, \"read\": \"" + c.returnsTo + "\"}\n" +
-                                escapeAt(45);
-    const testing_support::RunResult r =
-        testing_support::runGame(std::string("--headless --log-level info --scene ") + c.scene +
-                                     " --frames 55 --data-dir " + dir_.path() + " --input " + input,
-                                 "LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 ");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::string& log = r.output;
+    const std::string log =
+        printedRun(std::string("--scene ") + c.scene + " --frames 55",
+                   c.before + clickAt(25, c.button) + escapeAt(30) +
+                       clickAt(35, std::string(kPanel) + "BackButton") +
+                       "{\"frame\": 40, \"read\": \"" + c.returnsTo + "\"}\n" + escapeAt(45));
     const size_t opened = log.find("Settings screen opened");
     ASSERT_NE(opened, std::string::npos) << log;
     const size_t closed = log.find("Settings screen closed", opened);
@@ -208,7 +181,7 @@ double medianOf(std::vector<double> values) {
 TEST_F(SettingsRun, TheQualityLevelChangesTheFrameAndItsCost) {
   auto shot = [&](int level, const std::string& name) {
     storeQuality(level);
-    const std::string file = dir_.file(name);
+    const std::string file = dir_ + "/" + name;
     run("", 40, "--width 640 --height 360 --screenshot " + file + " --at-frame 40");
     return testing_support::readTextFile(file);
   };
@@ -235,7 +208,7 @@ TEST_F(SettingsRun, TheQualityLevelChangesTheFrameAndItsCost) {
       const testing_support::RunResult r = testing_support::runGame(
           "--benchmark --headless --scene Gameplay --seed 3 --frames 90 --width 1280 --height 720 "
           "--data-dir " +
-          dir_.path());
+          dir_);
       ASSERT_EQ(r.exitCode, 0) << r.output;
       const BenchmarkRun b = benchmarkRun(r.output);
       ASSERT_GT(b.wallMs, 0.0) << r.output;
