@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_components.h"
-#include "app/platform_components.h"
-#include "game/game_registry.h"
+#include "fuzz_start.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/log/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = [] {
-    rh::Log::setEnabled(false);
-    rh::registerPlatformComponents();
-    rh::registerDemoComponents();
-    rh::registerGameComponents();
-    return true;
-  }();
-  (void)registered;
+  fuzzing::startOnce();
   rh::Engine engine;
   rh::SceneLoader loader(engine);
   std::vector<rh::SceneObject*> roots;

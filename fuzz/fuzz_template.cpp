@@ -9,12 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/demo_components.h"
-#include "app/platform_components.h"
-#include "game/game_registry.h"
+#include "fuzz_start.h"
 #include "platform/engine/built_in_paths.h"
 #include "platform/engine/engine.h"
-#include "platform/log/log.h"
 
 namespace {
 
@@ -35,14 +32,7 @@ const std::string& assetsCopy() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = [] {
-    rh::Log::setEnabled(false);
-    rh::registerPlatformComponents();
-    rh::registerDemoComponents();
-    rh::registerGameComponents();
-    return true;
-  }();
-  (void)registered;
+  fuzzing::startOnce();
   const std::string& assets = assetsCopy();
   std::ofstream(assets + "/templates/fuzz.json", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -172,10 +172,12 @@ TEST_F(UiMotionTest, TheScreenshotKeySkipsTakenNamesAndCountsOn) {
     advance(1);
     input.releaseKey(rh::KeyCode::Return);
     advance(1);
+    EXPECT_TRUE(capture.hasRequests());
     for (const std::string& path : capture.takeRequests()) {
       asked.push_back(path);
       std::ofstream(path) << "drawn";  // as the host does
     }
+    EXPECT_FALSE(capture.hasRequests()) << "taken requests are gone";
   }
   EXPECT_EQ(asked,
             (std::vector<std::string>{folder + "/screenshot2.png", folder + "/screenshot3.png"}));
@@ -189,6 +191,7 @@ TEST_F(UiMotionTest, AScreenshotWithoutADrawingHostIsRefusedWithAWarning) {
   capture.setFolder(data.path());
   EXPECT_FALSE(capture.capture("screenshot1.png"));
   EXPECT_TRUE(log->containsSubstring("not taken: this run draws nothing"));
+  EXPECT_FALSE(capture.hasRequests());
   EXPECT_TRUE(capture.takeRequests().empty());
 }
 

@@ -27,6 +27,8 @@ class ScreenCapture {
   // Queues a screenshot of the next drawn frame; false (with a warning) when it cannot be taken.
   bool capture(std::string_view fileName);
 
+  // For the host, each frame: whether anything was asked for since the last take.
+  bool hasRequests() const { return !pending_.empty(); }
   // For the host: the full paths asked for since the last call (the folder is made first).
   std::vector<std::string> takeRequests();
 

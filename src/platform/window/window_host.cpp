@@ -163,7 +163,10 @@ int runWindowed(const HostOptions& options, const std::function<void()>& registe
     }
     // The game's own screenshots (its screenshot key) of this frame, and the screenshot the
     // command line asked for, need this frame's picture in the back buffer, changed or not.
-    const std::vector<std::string> captures = ScreenCapture::of(engine).takeRequests();
+    std::vector<std::string> captures;
+    if (ScreenCapture& capture = ScreenCapture::of(engine); capture.hasRequests()) {
+      captures = capture.takeRequests();
+    }
     const bool mustDraw =
         fixedStep || !captures.empty() || (options.screenshot && frames == options.atFrame);
     const bool drawn = mustDraw ? (view.draw(), true) : view.drawIfChanged();
