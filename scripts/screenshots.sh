@@ -71,3 +71,6 @@ LC_ALL= LANG=en_US.UTF-8 shot settings 30 --scene Main --input "$work/settings.j
 
 # The seasons of the open world.
 scripts/season_screenshots.sh "$game"
+
+# The first level for a returning player: a shot's hit marker, the HUD, the two sights.
+scripts/feedback_screenshots.sh "$game"
