@@ -104,6 +104,40 @@ TEST_F(WriterThreadStore, AFailedCommitIsLoggedKeptAndWrittenByTheNextAttempt) {
   EXPECT_EQ(onDisk(path, "before"), "");
 }
 
+// Runs that crash at a chosen write need the same writes every time: each frame's commit ends
+// before the frame does, so no two frames ever share one.
+TEST(WriterThreadStoreWaitingEachFrame, EachFramesCommitHasEndedWhenTheFrameEnds) {
+  store_test::TempDir dir;
+  const std::string path = dir.file("store.db");
+  SqliteKeyValueStore::OpenResult opened = SqliteKeyValueStore::open(path);
+  ASSERT_TRUE(opened.store) << opened.problem;
+  SqliteKeyValueStore& store = *opened.store;
+  store.saveOnWriterThread(/*waitEachFrame=*/true);
+  for (int frame = 0; frame < 5; ++frame) {
+    store.setString("frame", std::to_string(frame));
+    store.save();
+    store.endFrame();
+    EXPECT_EQ(onDisk(path, "frame"), std::to_string(frame));
+  }
+  // A commit that cannot have the file (another writer holds it) tries for a while and fails:
+  // the frame ends after that, and tells.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.setString("frame", "blocked");
+  store.save();
+  {
+    ScopedLogCapture log;
+    store.endFrame();
+    EXPECT_TRUE(log->containsSubstring("saving " + path + " failed"))
+        << "the frame ended before its commit did";
+  }
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(onDisk(path, "frame"), "blocked");
+}
+
 TEST_F(WriterThreadStore, DestroyingTheStoreCommitsWhatWasSaved) {
   store->setString("saved", "1");
   store->save();  // no frame end, no flush: the game was closed right after

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "support/game_process.h"
@@ -77,6 +78,12 @@ TEST_F(WindowHostRun, ABenchmarkPrintsTheMedianFrameTime) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("30 frames at 160 x 90"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("median frame time"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("median processor time"), std::string::npos) << r.output;
+  // The box of the scene is the last frame's one draw of the world.
+  EXPECT_TRUE(std::regex_search(
+      r.output,
+      std::regex("world drawn at [1-9][0-9]* x [1-9][0-9]*, 1 draw calls, 0 point lights")))
+      << r.output;
 }
 
 TEST_F(WindowHostRun, ScreenshotFailuresExitWithAReason) {
