@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/headless_host.h"
+#include "app/heap_tuning.h"
 #include "app/host_options.h"
 #include "bots/autopilot.h"
 #include "game/game_registry.h"
 #include "platform/window/window_host.h"
 
 int main(int argc, char** argv) {
+  rh::tuneHeapForSteadyFrames();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const rh::ParsedOptions parsed = rh::parseHostOptions(args);
   if (!parsed.error.empty()) {

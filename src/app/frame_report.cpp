@@ -2,18 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/engine/frame_profile.h"
+
 namespace rh {
 
 FrameReport::FrameReport(int64_t expectedFrames) {
   seconds_.reserve(static_cast<size_t>(std::max<int64_t>(expectedFrames, 1 << 16)));
 }
 
-void FrameReport::add(double seconds, const std::string& scene) {
+namespace {
+
+// Phases under a tenth of a millisecond and all but the five costliest sources are left out.
+constexpr double kShownPhaseSeconds = 0.0001;
+constexpr size_t kShownSources = 9;
+
+std::string breakdownOf(const FrameProfile* profile) {
+  return profile ? profile->describe(kShownPhaseSeconds, kShownSources) : std::string();
+}
+
+}  // namespace
+
+void FrameReport::add(double seconds, const std::string& scene, const FrameProfile* profile) {
   const int64_t frame = frames();
   seconds_.push_back(seconds);
   if (frame < kStartupFrames) return;
-  if (seconds > slowest_.seconds) slowest_ = {frame, seconds, scene};
-  if (seconds > kBudgetSeconds) over_.push_back({frame, seconds, scene});
+  if (seconds > slowest_.seconds) slowest_ = {frame, seconds, scene, breakdownOf(profile)};
+  if (seconds > kBudgetSeconds) over_.push_back({frame, seconds, scene, breakdownOf(profile)});
 }
 
 double FrameReport::median() const {
@@ -38,11 +52,16 @@ void FrameReport::print(std::FILE* out) const {
   std::fprintf(out, "Frame report: slowest after start-up %.3f ms (frame %lld, scene \"%s\")\n",
                slowest_.seconds * 1e3, static_cast<long long>(slowest_.frame),
                slowest_.scene.c_str());
+  if (!slowest_.breakdown.empty()) {
+    std::fprintf(out, "Frame report:   spent (ms): %s\n", slowest_.breakdown.c_str());
+  }
   std::fprintf(out, "Frame report: %zu frames over %.0f ms after start-up\n", over_.size(),
                kBudgetSeconds * 1e3);
   for (const Slow& s : over_) {
     std::fprintf(out, "Frame report:   frame %lld: %.3f ms in \"%s\"\n",
                  static_cast<long long>(s.frame), s.seconds * 1e3, s.scene.c_str());
+    if (!s.breakdown.empty())
+      std::fprintf(out, "Frame report:     spent (ms): %s\n", s.breakdown.c_str());
   }
 }
 

@@ -235,19 +235,25 @@ int runHeadless(const HostOptions& options, const std::function<void()>& registe
 
   int64_t frames = 0;
   std::optional<FrameReport> report;
-  if (options.frameReport) report.emplace(options.frames.value_or(0));
+  std::optional<FrameProfile> profile;
+  if (options.frameReport || options.frameBreakdown) report.emplace(options.frames.value_or(0));
+  if (options.frameBreakdown) {
+    profile.emplace();
+    engine.setFrameProfile(&*profile);
+  }
   while (!engine.quitRequested() && !signals.received() &&
          (!options.frames || frames < *options.frames)) {
     if (report) {
       const auto start = std::chrono::steady_clock::now();
       engine.frame(options.dt);
       report->add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                  engine.activeScene().name);
+                  engine.activeScene().name, profile ? &*profile : nullptr);
     } else {
       engine.frame(options.dt);
     }
     ++frames;
   }
+  engine.setFrameProfile(nullptr);
   if (report) report->print(stdout);
   if (const int signal = signals.received()) {
     Log::info(std::string("Headless run stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));

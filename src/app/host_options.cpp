@@ -71,6 +71,10 @@ std::string hostUsage() {
          "  --frame-report      (headless) time each frame's work and print at the end the\n"
          "                      median, the slowest frame and every frame over 8 ms after\n"
          "                      the first (start-up) frame, with its scene\n"
+         "  --frame-breakdown   (headless) the frame report, and for each of those frames the\n"
+         "                      time of each phase of the frame and of the five costliest\n"
+         "                      sources of work (component types, systems, named tasks);\n"
+         "                      timing every callback makes the frames a little slower\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "Environment:\n"
@@ -202,6 +206,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
       o.benchmark = true;
     } else if (a == "--frame-report") {
       o.frameReport = true;
+    } else if (a == "--frame-breakdown") {
+      o.frameBreakdown = true;
     } else {
       result.error = "unknown option \"" + a + "\" (see --help)";
       return result;

@@ -34,8 +34,9 @@ struct HostOptions {
   bool fullscreen = false;
   std::optional<std::string> screenshot;  // PNG written after frame atFrame
   int64_t atFrame = 1;
-  bool benchmark = false;    // time every frame and print the median; vsync off
-  bool frameReport = false;  // headless: time each frame's work and print the report at the end
+  bool benchmark = false;       // time every frame and print the median; vsync off
+  bool frameReport = false;     // headless: time each frame's work and print the report at the end
+  bool frameBreakdown = false;  // headless: the report, and what each slow frame spent its time on
 
   // Whether this run draws pictures (a window, or offscreen for a screenshot or benchmark).
   bool draws() const { return !headless || screenshot.has_value() || benchmark; }

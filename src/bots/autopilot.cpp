@@ -313,8 +313,12 @@ void Autopilot::play(rh::Engine& engine, rh::VirtualInput& input, rh::PlayerChar
       }
     }
   }
-  if (const ShotTarget* target =
-          targets_.pickVisible(probe, eyePosition, weapon->range, weapon->hitMask, feet, now)) {
+  const ShotTarget* target = nullptr;
+  {
+    const rh::FrameProfile::Zone zone(engine, "bot: targets in view");
+    target = targets_.pickVisible(probe, eyePosition, weapon->range, weapon->hitMask, feet, now);
+  }
+  if (target) {
     aimAndFire(engine, input, *target, *weapon, *eye, walker->lookSensitivity, player->object(),
                feet);
     return;
@@ -386,9 +390,12 @@ void Autopilot::walkTowards(rh::Engine& engine, rh::VirtualInput& input, const S
   const double now = engine.time().gameTime;
   if (targets_.follow(goal.object, now)) holdLogged_ = false;
   if (openDoorAhead(engine, input, eye, walker, feet)) return;
-  const Navigator::Step step =
-      navigator_.walkTowards(input, goal, probe, feet, eye, sensitivity, now,
-                             static_cast<float>(engine.time().realFrameTime));
+  Navigator::Step step;
+  {
+    const rh::FrameProfile::Zone zone(engine, "bot: route to a target");
+    step = navigator_.walkTowards(input, goal, probe, feet, eye, sensitivity, now,
+                                  static_cast<float>(engine.time().realFrameTime));
+  }
   if (step == Navigator::Step::Walking) {
     log_.decide(Activity::Walk, goal.object.get());
     return;

@@ -34,6 +34,8 @@ Navigator::Navigator() {
 }
 
 void Navigator::reset() {
+  planner_.cancel();
+  bumpsDropped_ = false;
   routeTarget_ = {};
   route_.clear();
   routeIndex_ = 0;
@@ -79,17 +81,38 @@ Navigator::Step Navigator::walkTowards(rh::VirtualInput& input, const ShotTarget
     stuckCount_ = 0;
     return Step::CannotPass;
   }
+  // A search under way for this target is let finish.
+  if (planner_.searching() && routeTarget_ == goal.object) replan = false;
   if (replan) {
     routeTarget_ = goal.object;
     routePlannedAt_ = now;
     routeIndex_ = 0;
-    if (!planner_.plan(feet, goal.aimPoint, probe, route_)) {
-      // The spots bumped into may close the only way (someone stood in a doorway for a
-      // moment): they never make a target unreachable on their own.
-      if (bumpedSpots_.empty()) return Step::NoRoute;
-      bumpedSpots_.clear();
-      bumpedAt_.clear();
-      if (!planner_.plan(feet, goal.aimPoint, probe, route_)) return Step::NoRoute;
+    route_.clear();
+    bumpsDropped_ = false;
+    planner_.begin(feet, goal.aimPoint);
+  }
+  if (planner_.searching()) {
+    switch (planner_.resume(probe, kSearchWorkPerFrame, route_)) {
+      case RoutePlanner::Search::Running:
+        // A long search goes on next frame; meanwhile the walker waits where the search starts.
+        input.setAxis("Horizontal", 0.0f);
+        input.setAxis("Vertical", 0.0f);
+        ++framesSinceMark_;
+        return Step::Walking;
+      case RoutePlanner::Search::Failed:
+        // The spots bumped into may close the only way (someone stood in a doorway for a
+        // moment): they never make a target unreachable on their own.
+        if (bumpedSpots_.empty() || bumpsDropped_) return Step::NoRoute;
+        bumpedSpots_.clear();
+        bumpedAt_.clear();
+        bumpsDropped_ = true;
+        planner_.begin(feet, goal.aimPoint);
+        input.setAxis("Horizontal", 0.0f);
+        input.setAxis("Vertical", 0.0f);
+        ++framesSinceMark_;
+        return Step::Walking;
+      case RoutePlanner::Search::Found:
+        break;
     }
   }
   while (routeIndex_ < route_.size() && flatDistance(feet, route_[routeIndex_]) < kWaypointReach) {

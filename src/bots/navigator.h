@@ -2,7 +2,8 @@
 // Walks the autopilot to a place from which its target can be shot, as a player would with
 // the mouse and the walk keys: a route from the route planner (searched again every couple of
 // seconds, or when the target changes), followed waypoint by waypoint, turning towards the next
-// one and walking only while facing its way. Past the route's end it heads straight on.
+// one and walking only while facing its way. Past the route's end it heads straight on. A search
+// does at most kSearchWorkPerFrame of work a frame; the walker waits while a longer one goes on.
 //
 // Getting stuck is judged once a second: a walker that spent most of that second walking but
 // has hardly moved remembers the spot it bumped into (routes keep off it for a while), steps
@@ -44,6 +45,10 @@ class Navigator {
   static constexpr float kBumpAhead = 0.45f;      // the spot bumped into, ahead of the feet
   static constexpr float kBumpRadius = 0.35f;     // routes keep off it by this much
   static constexpr double kBumpMemorySeconds = 20;
+  // Route search work per frame, in rays cast and questions asked: 1.5 ms or so of a release
+  // build on an idle machine. The longest searches of the campaign cast some 65 000 rays, about
+  // 25 frames; most take one or two.
+  static constexpr int64_t kSearchWorkPerFrame = 2500;
 
   enum class Step {
     Walking,     // on its way (or stepping back)
@@ -87,6 +92,7 @@ class Navigator {
   int framesSinceMark_ = 0;
   int walkingFramesSinceMark_ = 0;
   int stuckCount_ = 0;
+  bool bumpsDropped_ = false;  // the search running ignores the spots bumped into
   double backOffUntil_ = -1;
   glm::vec3 heading_{0.0f, 0.0f, 1.0f};  // the way it last walked
   std::vector<glm::vec3> bumpedSpots_;

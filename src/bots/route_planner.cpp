@@ -47,9 +47,17 @@ int32_t RoutePlanner::popBest() {
 
 bool RoutePlanner::plan(const glm::vec3& start, const glm::vec3& towards, WalkQueries& queries,
                         std::vector<glm::vec3>& route) {
-  route.clear();
+  begin(start, towards);
+  const bool found = resume(queries, kUnlimited, route) == Search::Found;
+  if (!found) route.clear();
+  return found;
+}
+
+void RoutePlanner::begin(const glm::vec3& start, const glm::vec3& towards) {
+  stage_ = Stage::Idle;
   expansions_ = 0;
-  if (!(cellSize > 0.0f) || maxCellsPerSide < 2) return false;
+  path_.clear();
+  if (!(cellSize > 0.0f) || maxCellsPerSide < 2) return;
   const glm::vec2 from(start.x, start.z);
   const glm::vec2 to(towards.x, towards.z);
   const float wanted = glm::length(to - from) + 2.0f * std::max(margin, cellSize);
@@ -62,6 +70,7 @@ bool RoutePlanner::plan(const glm::vec3& start, const glm::vec3& towards, WalkQu
   origin_ = corner;
   height_ = start.y;
   start_ = start;
+  towards_ = towards;
 
   // Room for the largest grid at once, so later searches never allocate.
   const size_t most = static_cast<size_t>(maxCellsPerSide) * static_cast<size_t>(maxCellsPerSide);
@@ -82,15 +91,46 @@ bool RoutePlanner::plan(const glm::vec3& start, const glm::vec3& towards, WalkQu
   startCell_ = sz * side_ + sx;
   cost_[static_cast<size_t>(startCell_)] = 0.0f;
   push(flatDistance(start, towards), startCell_);
+  stage_ = Stage::Expand;
+}
 
+int64_t RoutePlanner::spent(const WalkQueries& queries) const {
+  return questions_ + (queries.workDone() - workAtSliceStart_);
+}
+
+RoutePlanner::Search RoutePlanner::resume(WalkQueries& queries, int64_t budget,
+                                          std::vector<glm::vec3>& route) {
+  if (stage_ == Stage::Idle) {
+    route.clear();
+    return Search::Failed;
+  }
+  budget = std::max<int64_t>(budget, 1);  // every slice gets somewhere
+  questions_ = 0;
+  workAtSliceStart_ = queries.workDone();
+  if (stage_ == Stage::Expand && expandSome(queries, budget)) return Search::Running;
+  if (stage_ == Stage::Idle) {
+    route.clear();
+    return Search::Failed;
+  }
+  if (mergeSome(queries, budget)) return Search::Running;
+  route.swap(scratch_);
+  stage_ = Stage::Idle;
+  return Search::Found;
+}
+
+// The best-first search itself. Returns true when it stopped for the budget; otherwise it either
+// found a goal (the stage moves on to merging) or gave up (the stage goes idle).
+bool RoutePlanner::expandSome(WalkQueries& queries, int64_t budget) {
   int32_t goal = -1;
   while (!open_.empty() && expansions_ < maxExpansions) {
+    if (spent(queries) >= budget) return true;
     const int32_t cell = popBest();
     const auto c = static_cast<size_t>(cell);
     if (closed_[c]) continue;
     closed_[c] = 1;
     ++expansions_;
     const glm::vec3 here = nodePosition(cell);
+    ++questions_;
     if (queries.isGoal(here)) {
       goal = cell;
       break;
@@ -107,44 +147,51 @@ bool RoutePlanner::plan(const glm::vec3& start, const glm::vec3& towards, WalkQu
       const glm::vec3 there = cellCentre(next);
       const float g = cost_[c] + flatDistance(here, there);
       if (g >= cost_[nc]) continue;
+      ++questions_;
       if (!queries.canWalk(here, there)) continue;
       cost_[nc] = g;
       parent_[nc] = cell;
-      push(g + flatDistance(there, towards), next);
+      push(g + flatDistance(there, towards_), next);
     }
   }
-  if (goal < 0) return false;
-
+  if (goal < 0) {
+    stage_ = Stage::Idle;
+    return false;
+  }
+  path_.clear();
   for (int32_t cell = goal; cell != startCell_ && cell >= 0;
        cell = parent_[static_cast<size_t>(cell)]) {
-    route.push_back(cellCentre(cell));
+    path_.push_back(cellCentre(cell));
   }
-  std::reverse(route.begin(), route.end());
-  mergeStraightStretches(start, queries, route);
-  return true;
+  std::reverse(path_.begin(), path_.end());
+  scratch_.clear();
+  anchor_ = start_;
+  mergeAt_ = 0;
+  stage_ = Stage::Merge;
+  return false;
 }
 
 // Walks from each kept point to the farthest of the next few that can be reached in a straight
-// line, so the route does not zig-zag from cell to cell.
-void RoutePlanner::mergeStraightStretches(const glm::vec3& start, WalkQueries& queries,
-                                          std::vector<glm::vec3>& route) {
-  scratch_.clear();
-  glm::vec3 anchor = start;
-  size_t i = 0;
-  while (i < route.size()) {
+// line, so the route does not zig-zag from cell to cell. Returns true when it stopped for the
+// budget; the merged route is in scratch_ once it has not.
+bool RoutePlanner::mergeSome(WalkQueries& queries, int64_t budget) {
+  while (mergeAt_ < path_.size()) {
+    if (spent(queries) >= budget) return true;
+    const size_t i = mergeAt_;
     size_t pick = i;
-    const size_t last = std::min(route.size() - 1, i + static_cast<size_t>(maxMergeLookahead));
+    const size_t last = std::min(path_.size() - 1, i + static_cast<size_t>(maxMergeLookahead));
     for (size_t j = last; j > i; --j) {
-      if (queries.canWalk(anchor, route[j])) {
+      ++questions_;
+      if (queries.canWalk(anchor_, path_[j])) {
         pick = j;
         break;
       }
     }
-    scratch_.push_back(route[pick]);
-    anchor = route[pick];
-    i = pick + 1;
+    scratch_.push_back(path_[pick]);
+    anchor_ = path_[pick];
+    mergeAt_ = pick + 1;
   }
-  route.swap(scratch_);
+  return false;
 }
 
 }  // namespace game

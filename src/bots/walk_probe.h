@@ -51,6 +51,7 @@ class WalkProbe final : public WalkQueries {
 
   bool canWalk(const glm::vec3& from, const glm::vec3& to) override;
   bool isGoal(const glm::vec3& feet) override;
+  int64_t workDone() const override { return rays_; }
 
   // Whether the target can be shot from an eye position: the first thing a ray meets is the
   // target, and the line of fire is clear.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/engine/frame_profile.h"
+
 namespace rh {
 namespace {
 
@@ -41,6 +43,41 @@ TEST(FrameReport, CountsFramesOverTheBudgetAfterStartUpWithTheirScene) {
       << text;
   EXPECT_NE(text.find("1 frames over 8 ms after start-up"), std::string::npos) << text;
   EXPECT_NE(text.find("frame 3: 9.500 ms in \"Gameplay\""), std::string::npos) << text;
+}
+
+// With a profile, each frame over the budget (and the slowest) says what it spent its time on:
+// processor time, the phases that took time and the costliest sources.
+TEST(FrameReport, WithAProfileASlowFrameSaysWhatItSpentItsTimeOn) {
+  FrameReport report(0);
+  FrameProfile profile;
+  static const int spinner = 0;
+  static const int idler = 0;
+  auto frame = [&](double seconds, double spun) {
+    profile.startFrame();
+    profile.addPhase(FrameProfile::Phase::FrameCallbacks, spun);
+    profile.charge(&spinner, "Spinner", spun);
+    profile.charge(&idler, "Idler", 0.0001);
+    profile.finishFrame();
+    report.add(seconds, "Gameplay", &profile);
+  };
+  frame(0.020, 0.019);  // start-up
+  frame(0.001, 0.0005);
+  frame(0.0095, 0.009);
+  const std::string text = printed(report);
+  const size_t line = text.find("frame 2: 9.500 ms in \"Gameplay\"");
+  ASSERT_NE(line, std::string::npos) << text;
+  const size_t spent = text.find("spent (ms): processor ", line);
+  ASSERT_NE(spent, std::string::npos) << text;
+  EXPECT_NE(text.find("frame callbacks 9.00; by source: Spinner 9.00 (1), Idler 0.10 (1)", spent),
+            std::string::npos)
+      << text;
+  // Described: the slowest frame and the one over the budget (the same frame here), no other.
+  size_t described = 0;
+  for (size_t at = text.find("spent (ms)"); at != std::string::npos;
+       at = text.find("spent (ms)", at + 1)) {
+    ++described;
+  }
+  EXPECT_EQ(described, 2u) << text;
 }
 
 }  // namespace

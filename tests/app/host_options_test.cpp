@@ -6,9 +6,10 @@ namespace rh {
 namespace {
 
 TEST(HostOptions, ReadsEveryOption) {
-  const ParsedOptions p = parseHostOptions(
-      {"--headless", "--data-dir", "/tmp/d", "--scene", "2", "--frames", "120", "--dt", "0.02",
-       "--seed", "42", "--log", "out.log", "--input", "in.jsonl", "--frame-report"});
+  const ParsedOptions p =
+      parseHostOptions({"--headless", "--data-dir", "/tmp/d", "--scene", "2", "--frames", "120",
+                        "--dt", "0.02", "--seed", "42", "--log", "out.log", "--input", "in.jsonl",
+                        "--frame-report", "--frame-breakdown"});
   ASSERT_EQ(p.error, "");
   const HostOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -20,6 +21,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(o.logFile, "out.log");
   EXPECT_EQ(o.inputFile, "in.jsonl");
   EXPECT_TRUE(o.frameReport);
+  EXPECT_TRUE(o.frameBreakdown);
 }
 
 TEST(HostOptions, DefaultsWithoutArguments) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace game {
 namespace {
@@ -103,6 +104,81 @@ TEST(RoutePlanner, GivesUpWhenNoGoalCanBeReached) {
   planner.maxExpansions = 300;
   EXPECT_FALSE(planner.plan({0, 0, 0}, {10, 0, 0}, open, route));
   EXPECT_LE(planner.lastExpansions(), 300);
+}
+
+// A search run in slices of a small budget finds exactly what one uninterrupted search finds,
+// and no slice asks much more than its budget (one cell's questions at most, or one merge step).
+TEST(RoutePlanner, ASearchInSlicesFindsWhatOneSearchFindsAndKeepsEachSliceInItsBudget) {
+  FakeWorld wall;
+  wall.walls = {{{0, -3}, {0, 3}}};
+  wall.goal = {2, 0};
+  FakeWorld open;
+  open.goal = {5, 5};
+  FakeWorld enclosed;
+  enclosed.walls = {{{-1, -1}, {1, -1}}, {{1, -1}, {1, 1}}, {{1, 1}, {-1, 1}}, {{-1, 1}, {-1, -1}}};
+  enclosed.goal = {4, 0};
+  FakeWorld atStart;
+  atStart.goal = {-2, 0};
+  struct Case {
+    const char* name;
+    FakeWorld* world;
+    glm::vec3 start, towards;
+  };
+  const Case cases[] = {
+      {"round a wall", &wall, {-2, 0, 0}, {2, 0, 0}},
+      {"open ground", &open, {0, 1, 0}, {5, 1, 5}},
+      {"no way out", &enclosed, {0, 0, 0}, {4, 0, 0}},
+      {"already there", &atStart, {-2, 0, 0}, {3, 0, 0}},
+  };
+  // One cell asks whether it is a goal and about its 8 neighbours; a merge step about up to
+  // maxMergeLookahead waypoints.
+  const int64_t mostPastBudget = 12;
+  for (const Case& c : cases) {
+    for (const int64_t budget : {int64_t{1}, int64_t{7}, int64_t{40}}) {
+      SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
+      RoutePlanner whole;
+      std::vector<glm::vec3> expected;
+      const bool found = whole.plan(c.start, c.towards, *c.world, expected);
+
+      RoutePlanner sliced;
+      std::vector<glm::vec3> route{{9, 9, 9}};
+      sliced.begin(c.start, c.towards);
+      RoutePlanner::Search result = RoutePlanner::Search::Running;
+      int slices = 0;
+      while (result == RoutePlanner::Search::Running && slices < 100000) {
+        const int before = c.world->walkQuestions;
+        result = sliced.resume(*c.world, budget, route);
+        ++slices;
+        EXPECT_LE(c.world->walkQuestions - before, budget + mostPastBudget);
+        if (result == RoutePlanner::Search::Running) {
+          EXPECT_EQ(route, (std::vector<glm::vec3>{{9, 9, 9}})) << "untouched until found";
+        }
+      }
+      EXPECT_EQ(result, found ? RoutePlanner::Search::Found : RoutePlanner::Search::Failed);
+      EXPECT_EQ(route, expected);
+      EXPECT_EQ(sliced.lastExpansions(), whole.lastExpansions());
+      EXPECT_FALSE(sliced.searching());
+      if (std::string(c.name) == "round a wall" && budget == 1) {
+        EXPECT_GT(slices, 10) << "a small budget spreads the search";
+      }
+    }
+  }
+}
+
+// begin() drops the search under way: the next one starts afresh from its own start.
+TEST(RoutePlanner, BeginningAnotherSearchDropsTheOneUnderWay) {
+  FakeWorld world;
+  world.walls = {{{0, -3}, {0, 3}}};
+  world.goal = {2, 0};
+  RoutePlanner planner;
+  std::vector<glm::vec3> route;
+  planner.begin({-2, 0, 0}, {2, 0, 0});
+  ASSERT_EQ(planner.resume(world, 3, route), RoutePlanner::Search::Running);
+  planner.begin({2.1f, 0, 0}, {2, 0, 0});  // already at the goal
+  EXPECT_EQ(planner.resume(world, 3, route), RoutePlanner::Search::Found);
+  EXPECT_TRUE(route.empty());
+  planner.cancel();
+  EXPECT_EQ(planner.resume(world, 3, route), RoutePlanner::Search::Failed);
 }
 
 }  // namespace

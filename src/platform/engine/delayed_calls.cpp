@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/component.h"
+#include "platform/engine/component_type.h"
+#include "platform/engine/frame_profile.h"
 #include "platform/engine/scene_object.h"
 #include "platform/log/log.h"
 
@@ -55,7 +57,13 @@ void DelayedCalls::runDue() {
     if (time_.gameTime + kWaitEpsilon < call.due) continue;
     const Name name = call.name;
     call.cancelled = true;  // before running: the operation may schedule itself again
-    if (!target->runOperation(name)) {
+    const double start = profile_ ? FrameProfile::now() : 0.0;
+    const bool ran = target->runOperation(name);
+    if (profile_) {
+      const ComponentType& type = target->type();
+      profile_->charge(&type, type.name.c_str(), FrameProfile::now() - start);
+    }
+    if (!ran) {
       Log::warning("Delayed call \"" + name.text() + "\": no such operation on \"" +
                    target->object().name() + "\"");
     }

@@ -12,6 +12,7 @@
 namespace rh {
 
 class Component;
+class FrameProfile;
 
 class DelayedCalls {
  public:
@@ -27,6 +28,8 @@ class DelayedCalls {
   // Runs every call that is due; calls scheduled while this runs wait for a later pass. A target
   // without the named operation gets a warning line.
   void runDue();
+  // While set, each call's time is charged to its target's component type.
+  void setProfile(FrameProfile* profile) { profile_ = profile; }
   size_t count() const { return calls_.size(); }
 
  private:
@@ -39,6 +42,7 @@ class DelayedCalls {
 
   const TimeInfo& time_;
   std::vector<Call> calls_;
+  FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace rh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/engine/engine_setup.h"
 #include "platform/engine/object_copy.h"
@@ -288,6 +289,59 @@ void Engine::runFrames(int count, double realDeltaSeconds) {
 //  9. destroys that are due, then every pending destroy (callbacks first, then release);
 // 10. pending scene loads (a load replaces the scene only after all of the above);
 // 11. list compaction and the systems' frame end.
+void Engine::setFrameProfile(FrameProfile* profile) {
+  profile_ = profile;
+  sequences_.setProfile(profile);
+  calls_.setProfile(profile);
+}
+
+template <class Hook>
+void Engine::walkSystems(Hook&& hook) {
+  if (!profile_) {
+    services_.walk(hook);
+    return;
+  }
+  services_.walk([&](EngineSystem& s) {
+    const double start = FrameProfile::now();
+    hook(s);
+    profile_->chargeType(&s, typeid(s), FrameProfile::now() - start);
+  });
+}
+
+namespace {
+
+// Charges the time since the last lap to a phase of the frame, when a profile is set.
+class PhaseClock {
+ public:
+  explicit PhaseClock(FrameProfile* profile)
+      : profile_(profile), mark_(profile ? FrameProfile::now() : 0.0) {}
+  void lap(FrameProfile::Phase phase) {
+    if (!profile_) return;
+    const double now = FrameProfile::now();
+    profile_->addPhase(phase, now - mark_);
+    mark_ = now;
+  }
+
+ private:
+  FrameProfile* profile_;
+  double mark_;
+};
+
+// Runs one component callback; with a profile set, its time is charged to the component's type.
+template <class Call>
+void runCallback(FrameProfile* profile, Component& c, Call&& call) {
+  if (!profile) {
+    call(c);
+    return;
+  }
+  const ComponentType& type = c.type();
+  const double start = FrameProfile::now();
+  call(c);
+  profile->charge(&type, type.name.c_str(), FrameProfile::now() - start);
+}
+
+}  // namespace
+
 void Engine::frame(double realDeltaSeconds) {
   if (!(realDeltaSeconds >= 0.0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0.0;
   time_.realFrameTime = realDeltaSeconds;
@@ -298,13 +352,23 @@ void Engine::frame(double realDeltaSeconds) {
   time_.realTime += realDeltaSeconds;
   ++time_.frameCount;
 
-  services_.walk([this](EngineSystem& s) { s.onFrameBegin(*this); });
-  runPhysicsSteps();
+  using Phase = FrameProfile::Phase;
+  if (profile_) profile_->startFrame();
+  PhaseClock clock(profile_);
+  walkSystems([this](EngineSystem& s) { s.onFrameBegin(*this); });
+  clock.lap(Phase::FrameBegin);
+  runPhysicsSteps();  // charges its own two phases
+  clock = PhaseClock(profile_);
   runFirstFrames();
+  clock.lap(Phase::FirstFrames);
   runFrameCallbacks();
+  clock.lap(Phase::FrameCallbacks);
   sequences_.resumeDue();
+  clock.lap(Phase::Sequences);
   calls_.runDue();
-  services_.walk([this](EngineSystem& s) { s.onFrameLate(*this); });
+  clock.lap(Phase::DelayedCalls);
+  walkSystems([this](EngineSystem& s) { s.onFrameLate(*this); });
+  clock.lap(Phase::FrameLate);
 
   if (!timedDestroys_.empty()) {
     for (auto& d : timedDestroys_) {
@@ -316,11 +380,16 @@ void Engine::frame(double realDeltaSeconds) {
     std::erase_if(timedDestroys_, [](const TimedDestroy& d) { return !d.object; });
   }
   flushDestroys();
+  clock.lap(Phase::Destroys);
   applyPendingLoads();
+  clock.lap(Phase::SceneLoads);
   compactLists();
-  services_.walk([this](EngineSystem& s) { s.onFrameEnd(*this); });
+  walkSystems([this](EngineSystem& s) { s.onFrameEnd(*this); });
+  clock.lap(Phase::FrameEnd);
   // The saves of this frame go to the disk as one commit (on the store's writer, if it has one).
   if (store_) store_->endFrame();
+  clock.lap(Phase::StoreCommit);
+  if (profile_) profile_->finishFrame();
 }
 
 void Engine::runPhysicsSteps() {
@@ -329,10 +398,15 @@ void Engine::runPhysicsSteps() {
   while (physicsAccumulator_ + kWaitEpsilon >= time_.physicsStep &&
          steps < time_.maxPhysicsStepsPerFrame) {
     time_.inPhysicsStep = true;
+    PhaseClock clock(profile_);
     for (size_t i = 0, n = physicsList_.size(); i < n; ++i) {
-      if (Component* c = physicsList_[i]) c->onPhysicsStep();
+      if (Component* c = physicsList_[i]) {
+        runCallback(profile_, *c, [](Component& x) { x.onPhysicsStep(); });
+      }
     }
-    services_.walk([this](EngineSystem& s) { s.onPhysicsStep(*this, time_.physicsStep); });
+    clock.lap(FrameProfile::Phase::PhysicsCallbacks);
+    walkSystems([this](EngineSystem& s) { s.onPhysicsStep(*this, time_.physicsStep); });
+    clock.lap(FrameProfile::Phase::PhysicsWorld);
     time_.inPhysicsStep = false;
     physicsAccumulator_ -= time_.physicsStep;
     ++steps;
@@ -354,7 +428,7 @@ void Engine::runFirstFrames() {
     c->startQueued_ = false;
     if (!c->live_ || c->started_ || c->destroyed_) continue;
     c->started_ = true;
-    c->onFirstFrame();
+    runCallback(profile_, *c, [](Component& x) { x.onFirstFrame(); });
     if (!c->live_ || c->destroyed_) continue;
     joinStepLists(*c);
   }
@@ -364,7 +438,7 @@ void Engine::runFirstFrames() {
 void Engine::runFrameCallbacks() {
   // Components added during this pass are appended beyond `n` and wait for the next frame.
   for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
-    if (Component* c = frameList_[i]) c->onFrame();
+    if (Component* c = frameList_[i]) runCallback(profile_, *c, [](Component& x) { x.onFrame(); });
   }
 }
 
@@ -453,6 +527,7 @@ void Engine::flushDestroys() {
 
     // Callbacks for every doomed object first, so each still sees the others intact. They run
     // in request order, each parent before its children, siblings in order (as switching off).
+    std::optional<FrameProfile::Zone> zone(std::in_place, *this, "destroys: order");
     std::vector<SceneObject*> stack;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       if (SceneObject* root = it->get()) stack.push_back(root);
@@ -465,22 +540,25 @@ void Engine::flushDestroys() {
       const auto& kids = o->transform_.children();
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
     }
+    zone.emplace(*this, "destroys: switch off");
     for (SceneObject* o : order) {
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
-        if (c.live_) makeDormant(c);
+        if (c.live_) runCallback(profile_, c, [this](Component& x) { makeDormant(x); });
       }
       o->activeInHierarchy_ = false;
     }
+    zone.emplace(*this, "destroys: destroyed callbacks");
     for (SceneObject* o : order) {
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
         if (c.created_) {
           c.created_ = false;
-          c.onDestroyed();
+          runCallback(profile_, c, [](Component& x) { x.onDestroyed(); });
         }
       }
     }
+    zone.emplace(*this, "destroys: free the objects");
     for (const ObjectRef& ref : roots) {
       SceneObject* root = ref.get();
       if (!root) continue;
@@ -625,6 +703,8 @@ bool Engine::loadSceneFromText(const std::string& name, const std::string& json)
 }
 
 bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roots) {
+  std::optional<FrameProfile::Zone> unloading(std::in_place, *this, "scene swap: unload the old");
+  std::optional<FrameProfile::Zone> marking(std::in_place, *this, "scene swap: mark the old");
   // Unload the old scene (its destroy callbacks run now), keeping survivors and templates.
   for (const auto& o : objects_) {
     if (o->placed_ && !o->survivesLoads_ && !o->isTemplate_ && !o->parent() &&
@@ -633,8 +713,11 @@ bool Engine::swapInScene(const std::string& name, std::vector<SceneObject*>& roo
     }
   }
   for (SceneObject* o : destroyQueue_) markDestroyed(*o);
+  marking.reset();
   flushDestroys();
+  unloading.reset();
 
+  const FrameProfile::Zone zone(*this, "scene swap: start the new");
   const SceneInfo previous = activeScene_;
   activeScene_ = {name, buildIndexOf(name), nextSceneSerial_++};
   time_.sceneTime = 0.0;

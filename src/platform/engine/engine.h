@@ -18,6 +18,7 @@
 #include "platform/engine/delayed_calls.h"
 #include "platform/engine/engine_services.h"
 #include "platform/engine/engine_system.h"
+#include "platform/engine/frame_profile.h"
 #include "platform/engine/listener_list.h"
 #include "platform/engine/live_components.h"
 #include "platform/engine/scene_object.h"
@@ -109,6 +110,10 @@ class Engine {
   double deltaTime() const { return time_.inPhysicsStep ? time_.physicsStep : time_.frameTime; }
   // Whether a timed sequence (started by a component) is still running.
   bool isSequenceRunning(SequenceId id) const;
+  // While set, every frame records where its time went into `profile` (null: nothing is timed).
+  // The caller keeps it alive as long as it is set.
+  void setFrameProfile(FrameProfile* profile);
+  FrameProfile* frameProfile() const { return profile_; }
 
   // ---- Scenes ----
   void setBuildList(std::vector<std::string> names);
@@ -240,6 +245,9 @@ class Engine {
            (includeInactive || o.activeInHierarchy_);
   }
   void runPhysicsSteps();
+  // Calls `hook` on every system; with a profile set, each system's time is charged to it.
+  template <class Hook>
+  void walkSystems(Hook&& hook);
   void runFirstFrames();
   void runFrameCallbacks();
   void flushDestroys();
@@ -284,6 +292,7 @@ class Engine {
   EngineServices services_;
   std::vector<std::pair<std::string, SceneObject*>> templates_;
   std::unique_ptr<KeyValueStore> store_;
+  FrameProfile* profile_ = nullptr;
   bool appPaused_ = false;
   bool covered_ = false;
   bool quitRequested_ = false;

@@ -44,9 +44,11 @@ void LiveComponents::joined(Component& c) {
 }
 
 void LiveComponents::left(Component& c) {
+  if (lists_.empty()) return;
   const uint32_t h = c.handleId().index;
-  for (const auto& l : lists_) {
-    List& list = *l;
+  // Only the lists its type belongs to can hold it.
+  for (uint16_t i : listsFor(c)) {
+    List& list = *lists_[i];
     if (h >= list.slotByHandle.size() || list.slotByHandle[h] < 0) continue;
     const auto slot = static_cast<size_t>(list.slotByHandle[h]);
     list.slotByHandle[h] = -1;

@@ -48,6 +48,7 @@ void SceneLoad::advance(Engine& engine, const SceneLoadPace& pace) {
   engine_ = &engine;
   switch (stage_) {
     case Stage::ReadScene: {
+      const FrameProfile::Zone zone(engine, "scene load: read the scene file");
       std::string error;
       if (!SceneLoader::readJsonFile(SceneLoader(engine).scenePath(name_), doc_, error)) {
         Log::error("Scene \"" + name_ + "\" not loaded: " + error);
@@ -60,6 +61,7 @@ void SceneLoad::advance(Engine& engine, const SceneLoadPace& pace) {
       return;
     }
     case Stage::ReadTemplates: {
+      const FrameProfile::Zone zone(engine, "scene load: read template files");
       const bool all = templates_->readSome(pace.bytesPerFrame);
       const size_t read = templates_->filesRead();
       const size_t known = read + templates_->filesLeft();
@@ -77,9 +79,11 @@ void SceneLoad::advance(Engine& engine, const SceneLoadPace& pace) {
       stage_ = Stage::Build;
       return;
     }
-    case Stage::Build:
+    case Stage::Build: {
+      const FrameProfile::Zone zone(engine, "scene load: build objects");
       build(pace.workPerFrame);
       return;
+    }
     case Stage::Swap:
       engine.swapInScene(name_, roots_);
       roots_.clear();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/component.h"
+#include "platform/engine/component_type.h"
+#include "platform/engine/frame_profile.h"
 
 namespace rh {
 
@@ -104,7 +106,15 @@ void SequenceScheduler::resumeDue() {
       e.handle = {};
       continue;
     }
-    if (waitOver(e)) resume(i);
+    if (!waitOver(e)) continue;
+    if (!profile_) {
+      resume(i);
+      continue;
+    }
+    const ComponentType& type = e.owner->type();
+    const double start = FrameProfile::now();
+    resume(i);
+    profile_->charge(&type, type.name.c_str(), FrameProfile::now() - start);
   }
   std::erase_if(entries_, [](const Entry& e) { return e.dead && !e.running; });
 }

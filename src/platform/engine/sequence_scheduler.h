@@ -12,6 +12,7 @@
 namespace rh {
 
 class Component;
+class FrameProfile;
 
 class SequenceScheduler {
  public:
@@ -34,6 +35,8 @@ class SequenceScheduler {
   size_t count() const { return entries_.size(); }
   // Destroys every sequence at once (the engine's teardown, before its objects go).
   void clear();
+  // While set, each resumption's time is charged to its owner's component type.
+  void setProfile(FrameProfile* profile) { profile_ = profile; }
 
  private:
   struct Entry {
@@ -53,6 +56,7 @@ class SequenceScheduler {
   const TimeInfo& time_;
   std::vector<Entry> entries_;
   SequenceId nextId_ = 1;
+  FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace rh

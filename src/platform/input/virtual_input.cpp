@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -205,7 +206,13 @@ void VirtualInput::addSource(InputSource& source) {
 }
 
 void VirtualInput::onFrameBegin(Engine& engine) {
-  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feedInput(engine, *this);
+  FrameProfile* profile = engine.frameProfile();
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    InputSource& source = *sources_[i];
+    const double start = profile ? FrameProfile::now() : 0.0;
+    source.feedInput(engine, *this);
+    if (profile) profile->chargeType(&source, typeid(source), FrameProfile::now() - start);
+  }
   gamepad_.feed(engine, *this);
   for (auto& b : buttons_) b.latch.latch();
   for (auto& k : keys_) k.latch();
