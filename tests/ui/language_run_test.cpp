@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/ui/utf8.h"
 #include "support/first_level_run.h"
 
 namespace game {
@@ -41,6 +43,8 @@ class LanguageRun : public testing_support::FirstLevelRun {
   static std::string row(const std::string& name) {
     return "Shown text HUD/ItemsList/Rows/TaskRow/Name: " + name + "\n";
   }
+
+  std::string everyScreen(const std::string& locale);
 };
 
 std::string clickAt(int frame, const std::string& path) {
@@ -56,6 +60,18 @@ std::string pressAt(int frame, const std::string& kind, const std::string& name)
   const std::string event = "\"" + kind + "\": \"" + name + "\"";
   return "{\"frame\": " + std::to_string(frame) + ", " + event + ", \"state\": \"down\"}\n" +
          "{\"frame\": " + std::to_string(frame + 1) + ", " + event + ", \"state\": \"up\"}\n";
+}
+
+// Any character of the CJK blocks (ideographs, their punctuation, full-width forms).
+bool hasChinese(const std::string& text) {
+  std::vector<char32_t> points;
+  rh::decodeUtf8(text, points);
+  for (char32_t c : points) {
+    if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFF00 && c <= 0xFFEF))
+      return true;
+  }
+  return false;
 }
 
 // Two Latin letters in a row: a word some table left untranslated.
@@ -94,11 +110,11 @@ TEST_F(LanguageRun, ChineseFromTheSystemAndAStoredChoiceWinsOverTheSystem) {
             std::string::npos);
 }
 
-// Every text a Chinese player reads on the first level's screens (the mission dialog, the task
-// list, the combat HUD with each carried weapon and the melee blade in hand, the pause dialog and
-// the settings screen with every toggle and cycle turned) and on the level selection (stars and
-// best times) has no English word left, apart from weapon model names.
-TEST_F(LanguageRun, ChinesePlayersReadNoEnglishOnTheLevelScreensOrTheLevelSelection) {
+// The texts shown on the first level's screens (the mission dialog, the task list, the combat
+// HUD with each carried weapon and the melee blade in hand, the pause dialog and the settings
+// screen with every toggle and cycle turned) and on the level selection (stars and best times),
+// one "Shown text <path>: <text>" line each, for players of `locale`.
+std::string LanguageRun::everyScreen(const std::string& locale) {
   const std::string p = "Settings/Dialog/Panel/";
   std::string level =
       readAt(5, "HUD") + clickAt(6, "HUD/StartDialog/Panel/StartButton") + readAt(8, "HUD") +
@@ -121,7 +137,7 @@ TEST_F(LanguageRun, ChinesePlayersReadNoEnglishOnTheLevelScreensOrTheLevelSelect
     level += readAt(frame + 1, "Settings");
     frame += 2;
   }
-  const std::string levelLog = play("Gameplay", frame + 2, level, "zh_CN.UTF-8");
+  std::string shown = play("Gameplay", frame + 2, level, locale);
 
   storeInt("Level0Stars", 2);
   storeInt("Level0BestTime", 41);
@@ -133,35 +149,65 @@ TEST_F(LanguageRun, ChinesePlayersReadNoEnglishOnTheLevelScreensOrTheLevelSelect
       clickAt(10, "MenuCanvas/MainMenuPanel/PlayButton") +
       clickAt(15, "GunSelection/Panel/Shop/PrimaryGunsPanel/Entries/Gun1/PlayButton") +
       readAt(25, "LevelSelection");
-  const std::string menuLog = play("Main", 28, menu, "zh_CN.UTF-8");
+  shown += play("Main", 28, menu, locale);
 
-  // What was read: the texts the code writes (level number, time limit, weapon names, the
-  // settings screen's values, best times) among them.
-  for (const char* shown :
+  std::string texts;
+  std::istringstream lines(shown);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Shown text ");
+    if (at != std::string::npos) texts += line.substr(at) + "\n";
+  }
+  return texts;
+}
+
+// The text of one "Shown text" line.
+std::string textOf(const std::string& line) {
+  const size_t colon = line.find(": ");
+  return colon == std::string::npos ? std::string() : line.substr(colon + 2);
+}
+
+// A Chinese player reads no English word there, apart from weapon model names; the texts the
+// code writes (level number, time limit, weapon names, the settings values, best times) were
+// among those read.
+TEST_F(LanguageRun, ChinesePlayersReadNoEnglishOnTheLevelScreensOrTheLevelSelection) {
+  const std::string shown = everyScreen("zh_CN.UTF-8");
+  for (const char* text :
        {"HUD/StartDialog/Panel/LevelNumber: 第 1 关", "HUD/CombatHud/HealthPanel/HealthLabel: 生命",
         "HUD/CombatHud/AmmoPanel/WeaponText: 工兵铲", "HUD/CombatHud/AmmoPanel/WeaponText: 战壕刀",
         "Settings/Dialog/Panel/SoundButton/Label: 关",
         "Settings/Dialog/Panel/FrameRateButton/Label: 30 帧",
         "Settings/Dialog/Panel/FrameRateButton/Label: 不限制",
-        "Settings/Dialog/Panel/ResolutionButton/Label: 自动"}) {
-    EXPECT_NE(levelLog.find("Shown text " + std::string(shown) + "\n"), std::string::npos)
-        << shown << "\n"
-        << levelLog;
+        "Settings/Dialog/Panel/ResolutionButton/Label: 自动",
+        "LevelSelection/Grid/Level1/Time: 41 秒"}) {
+    EXPECT_NE(shown.find("Shown text " + std::string(text) + "\n"), std::string::npos)
+        << text << "\n"
+        << shown;
   }
-  EXPECT_NE(menuLog.find("Shown text LevelSelection/Grid/Level1/Time: 41 秒\n"), std::string::npos)
-      << menuLog;
-
   const std::set<std::string> names = {"II", "Kar98k", "Walther P38"};
-  for (const std::string* log : {&levelLog, &menuLog}) {
-    std::istringstream lines(*log);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t at = line.find("Shown text ");
-      if (at == std::string::npos) continue;
-      const size_t colon = line.find(": ", at);
-      ASSERT_NE(colon, std::string::npos) << line;
-      const std::string text = line.substr(colon + 2);
-      EXPECT_TRUE(!hasEnglishWord(text) || names.count(text)) << line;
-    }
+  std::istringstream lines(shown);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string text = textOf(line);
+    EXPECT_TRUE(!hasEnglishWord(text) || names.count(text)) << line;
+  }
+}
+
+// And an English player reads no Chinese on the same screens (the task rows' Chinese keys
+// among them).
+TEST_F(LanguageRun, EnglishPlayersReadNoChineseOnTheLevelScreensOrTheLevelSelection) {
+  const std::string shown = everyScreen("en_US.UTF-8");
+  for (const char* text :
+       {"HUD/StartDialog/Panel/LevelNumber: LEVEL 1", "HUD/ItemsList/Rows/TaskRow/Name: BOTTLE",
+        "HUD/CombatHud/AmmoPanel/WeaponText: Entrenching shovel",
+        "HUD/CombatHud/AmmoPanel/WeaponText: Trench knife",
+        "Settings/Dialog/Panel/FrameRateButton/Label: 30 FPS",
+        "LevelSelection/Grid/Level1/Time: 41 sec"}) {
+    EXPECT_NE(shown.find("Shown text " + std::string(text) + "\n"), std::string::npos)
+        << text << "\n"
+        << shown;
+  }
+  std::istringstream lines(shown);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(hasChinese(textOf(line))) << line;
   }
 }
 
