@@ -25,7 +25,8 @@ struct Slab {
   bool crosses = false;
 };
 
-Slab slabs(const btVector3& o, const btVector3& d, const btVector3& h) {
+// `inv` holds 1 / d per axis (see inverseOf); axes where d is next to nothing are parallel.
+Slab slabs(const btVector3& o, const btVector3& d, const btVector3& inv, const btVector3& h) {
   Slab s;
   s.enter = -BT_LARGE_FLOAT;
   s.exit = BT_LARGE_FLOAT;
@@ -34,9 +35,8 @@ Slab slabs(const btVector3& o, const btVector3& d, const btVector3& h) {
       if (std::abs(o[i]) > h[i]) return s;  // parallel and outside
       continue;
     }
-    const btScalar inv = btScalar(1) / d[i];
-    btScalar t0 = (-h[i] - o[i]) * inv;
-    btScalar t1 = (h[i] - o[i]) * inv;
+    btScalar t0 = (-h[i] - o[i]) * inv[i];
+    btScalar t1 = (h[i] - o[i]) * inv[i];
     if (t0 > t1) std::swap(t0, t1);
     if (t0 > s.enter) {
       s.enter = t0;
@@ -48,6 +48,15 @@ Slab slabs(const btVector3& o, const btVector3& d, const btVector3& h) {
   return s;
 }
 
+// The two slab tests of a box share one set of divisions.
+btVector3 inverseOf(const btVector3& d) {
+  btVector3 inv(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) >= btScalar(1e-12)) inv[i] = btScalar(1) / d[i];
+  }
+  return inv;
+}
+
 ExactTest boxTest(const btBoxShape& box, const btTransform& pose, const btVector3& from,
                   const btVector3& to, btScalar length, btScalar& fraction, btVector3& normal) {
   const btVector3 h = box.getHalfExtentsWithMargin();
@@ -55,10 +64,11 @@ ExactTest boxTest(const btBoxShape& box, const btTransform& pose, const btVector
   const btVector3 d = pose.invXform(to) - o;
   const btScalar band = kBand / length;
   // The box grown by the band holds every point Bullet could count as touching it.
-  const Slab outer = slabs(o, d, h + btVector3(kBand, kBand, kBand));
+  const btVector3 inv = inverseOf(d);
+  const Slab outer = slabs(o, d, inv, h + btVector3(kBand, kBand, kBand));
   if (!outer.crosses) return ExactTest::Miss;
   if (outer.enter <= 0) return ExactTest::Declined;  // starts on or inside the box
-  const Slab inner = slabs(o, d, h);
+  const Slab inner = slabs(o, d, inv, h);
   if (!inner.crosses || inner.axis < 0) return ExactTest::Declined;
   if (inner.enter > 1 - band || inner.exit - inner.enter < band) return ExactTest::Declined;
   btVector3 local(0, 0, 0);

@@ -41,8 +41,9 @@ class QueryBroadphase final : public btDbvtBroadphase {
   void sweep(const btVector3& from, const btVector3& to, const btVector3& castMin,
              const btVector3& castMax, MaxFraction&& maxFraction, Visit&& visit) {
     refresh();
-    statics_.raycast(from, to - from, castMin, castMax, maxFraction, visit);
-    moving_.raycast(from, to - from, castMin, castMax, maxFraction, visit);
+    const btVector3 inv = QueryTree::inverseDirection(to - from);
+    statics_.walk(from, inv, castMin, castMax, maxFraction, visit);
+    moving_.walk(from, inv, castMin, castMax, maxFraction, visit);
   }
 
  private:

@@ -30,7 +30,21 @@ class QueryTree {
   // centre (zero for a ray): each box is grown by them.
   template <class MaxT, class Visit>
   void raycast(const btVector3& from, const btVector3& dir, const btVector3& castMin,
-               const btVector3& castMax, MaxT&& maxT, Visit&& visit);
+               const btVector3& castMax, MaxT&& maxT, Visit&& visit) {
+    walk(from, inverseDirection(dir), castMin, castMax, maxT, visit);
+  }
+  // As raycast with the direction given by inverseDirection(dir), so a query over several
+  // trees divides once.
+  template <class MaxT, class Visit>
+  void walk(const btVector3& from, const btVector3& inv, const btVector3& castMin,
+            const btVector3& castMax, MaxT&& maxT, Visit&& visit);
+  static btVector3 inverseDirection(const btVector3& dir) {
+    btVector3 inv;
+    for (int i = 0; i < 3; ++i) {
+      inv[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    }
+    return inv;
+  }
 
   size_t size() const { return objects_.size(); }
 
@@ -93,13 +107,9 @@ class QueryTree {
 }
 
 template <class MaxT, class Visit>
-void QueryTree::raycast(const btVector3& from, const btVector3& dir, const btVector3& castMin,
-                        const btVector3& castMax, MaxT&& maxT, Visit&& visit) {
+void QueryTree::walk(const btVector3& from, const btVector3& inv, const btVector3& castMin,
+                     const btVector3& castMax, MaxT&& maxT, Visit&& visit) {
   refresh();
-  btVector3 inv;
-  for (int i = 0; i < 3; ++i) {
-    inv[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-  }
   btScalar enter = 0;
   // A ground plane or a level-sized box would stretch every box above it; they stand apart.
   for (size_t i = static_cast<size_t>(treeCount_); i < objects_.size(); ++i) {
