@@ -185,7 +185,11 @@ void GameView::prepare() {
 
 void GameView::submit() {
   const glm::ivec2 s = size();
-  if (!worldHidden_) scene_.submit(ui_.fade());
+  // A software renderer copies the world's picture around the UI's largest opaque image (a
+  // dialog's panel): those pixels are painted over anyway.
+  if (!worldHidden_) {
+    scene_.submit(ui_.fade(), scene_.softwareRenderer() ? ui_.largestCover() : glm::vec4(0.0f));
+  }
   ui_.submit(s);
   advertCard_.submit(fonts_, s);
 }

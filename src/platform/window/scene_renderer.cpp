@@ -499,7 +499,7 @@ void SceneRenderer::prepareCamera(const Camera& camera, glm::ivec2 size, CameraP
   stats_.particles += static_cast<int>(pass.particles.end - pass.particles.begin);
 }
 
-void SceneRenderer::submit(glm::vec4 fade) {
+void SceneRenderer::submit(glm::vec4 fade, glm::vec4 hidden) {
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   const GLuint target = static_cast<GLuint>(bound);
@@ -516,7 +516,7 @@ void SceneRenderer::submit(glm::vec4 fade) {
     submitPasses();
     // A software renderer stretches the small picture in blocks: smoothing it costs about as
     // much as drawing the whole world again.
-    picture_.copyTo(target, size_, !software_, fade);
+    picture_.copyTo(target, size_, !software_, fade, hidden);
     glViewport(0, 0, size_.x, size_.y);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -82,8 +82,10 @@ class SceneRenderer {
   void prepare(Engine& engine, glm::ivec2 size);
   // Issues the prepared drawing into the bound framebuffer. Without any live camera the picture
   // is black (the UI still draws over it). `fade`: the picture mixed towards fade.rgb by fade.a
-  // (a dimming the UI folds into it, UiRenderer::fade()).
-  void submit(glm::vec4 fade = glm::vec4(0.0f));
+  // (a dimming the UI folds into it, UiRenderer::fade()). `hidden` (min x, min y, max x, max y
+  // in pixels): a rectangle the UI covers with an opaque image, where the world's picture need
+  // not be copied.
+  void submit(glm::vec4 fade = glm::vec4(0.0f), glm::vec4 hidden = glm::vec4(0.0f));
   void render(Engine& engine, glm::ivec2 size) {
     prepare(engine, size);
     submit();

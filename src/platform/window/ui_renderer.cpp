@@ -338,6 +338,18 @@ void UiRenderer::findHidden(glm::ivec2 size) {
   }
 }
 
+glm::vec4 UiRenderer::largestCover() const {
+  glm::vec4 largest(0.0f);
+  float area = 0.0f;
+  for (int c = 0; c < coverCount_; ++c) {
+    const ScreenRect& r = covers_[c];
+    if (r.width * r.height <= area) continue;
+    area = r.width * r.height;
+    largest = glm::vec4(r.min(), r.max());
+  }
+  return largest;
+}
+
 size_t UiRenderer::findFade(glm::ivec2 size) {
   fade_ = glm::vec4(0.0f);
   const std::vector<UiDrawItem>& items = drawList_.items();

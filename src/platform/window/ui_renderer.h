@@ -70,6 +70,9 @@ class UiRenderer {
   void setFadeIntoWorld(bool allowed) { fadeAllowed_ = allowed; }
   // The dimming the world's copy must apply this frame (alpha 0: none).
   glm::vec4 fade() const { return fade_; }
+  // The largest opaque image of the prepared UI (min x, min y, max x, max y in pixels; empty
+  // when there is none): whatever is drawn under it before the UI never shows.
+  glm::vec4 largestCover() const;
 
  private:
   struct Vertex {

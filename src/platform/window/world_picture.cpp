@@ -5,15 +5,20 @@
 namespace rh {
 namespace {
 
-// A rectangle over the whole target made from the vertex number (two triangles, no vertex
-// data): software renderers copy an axis-aligned rectangle faster than a covering triangle.
+// A rectangle of the target (uRect: min and max corner in pixels) made from the vertex number
+// (two triangles, no vertex data): software renderers copy an axis-aligned rectangle faster
+// than a covering triangle. Positions are worked out as the UI's are, so a rectangle's edge
+// meets a UI image's on the same pixel boundary.
 const char* kVertex = R"(
+uniform vec4 uRect;
+uniform vec2 uTargetSize;
 out vec2 vUv;
 void main() {
   int i = gl_VertexID;
-  vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  vec2 corner = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+  vec2 position = mix(uRect.xy, uRect.zw, corner);
+  vUv = position / uTargetSize;
+  gl_Position = vec4(position / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -40,6 +45,8 @@ bool WorldPicture::init(const char* header, std::string& error) {
   }
   picture_ = fadeProgram_.uniform("uPicture");
   fade_ = fadeProgram_.uniform("uFade");
+  rect_ = fadeProgram_.uniform("uRect");
+  targetSize_ = fadeProgram_.uniform("uTargetSize");
   glGenVertexArrays(1, &vao_);
   return true;
 }
@@ -78,10 +85,15 @@ bool WorldPicture::bind(glm::ivec2 size) {
   return true;
 }
 
-void WorldPicture::copyTo(GLuint target, glm::ivec2 targetSize, bool smooth, glm::vec4 fade) {
+void WorldPicture::copyTo(GLuint target, glm::ivec2 targetSize, bool smooth, glm::vec4 fade,
+                          glm::vec4 hole) {
   // Pixel for pixel needs no filtering.
   const bool filtered = smooth && size_ != targetSize;
-  if (fade.a <= 0.0f) {
+  const glm::vec2 full(targetSize);
+  hole = glm::vec4(glm::clamp(glm::vec2(hole), glm::vec2(0.0f), full),
+                   glm::clamp(glm::vec2(hole.z, hole.w), glm::vec2(0.0f), full));
+  const bool holed = hole.z > hole.x && hole.w > hole.y;
+  if (fade.a <= 0.0f && !holed) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, targetSize.x, targetSize.y, GL_COLOR_BUFFER_BIT,
@@ -97,6 +109,7 @@ void WorldPicture::copyTo(GLuint target, glm::ivec2 targetSize, bool smooth, glm
   fadeProgram_.use();
   glUniform1i(picture_, 0);
   glUniform4fv(fade_, 1, &fade[0]);
+  glUniform2f(targetSize_, full.x, full.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colour_);
   if (filtered != smooth_) {
@@ -105,7 +118,19 @@ void WorldPicture::copyTo(GLuint target, glm::ivec2 targetSize, bool smooth, glm
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
   }
   glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  // The whole target, or the four bands around the hole: below, above, left and right of it.
+  const glm::vec4 whole(0.0f, 0.0f, full.x, full.y);
+  const glm::vec4 bands[4] = {{0.0f, 0.0f, full.x, hole.y},
+                              {0.0f, hole.w, full.x, full.y},
+                              {0.0f, hole.y, hole.x, hole.w},
+                              {hole.z, hole.y, full.x, hole.w}};
+  const glm::vec4* rects = holed ? bands : &whole;
+  for (int r = 0; r < (holed ? 4 : 1); ++r) {
+    const glm::vec4& rect = rects[r];
+    if (rect.z <= rect.x || rect.w <= rect.y) continue;
+    glUniform4fv(rect_, 1, &rect[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
   glBindVertexArray(0);
 }
 

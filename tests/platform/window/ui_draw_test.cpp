@@ -268,5 +268,47 @@ TEST_F(UiDraw, ASeeThroughImageOverTheScreenDimsWhatIsUnderItOnly) {
   }
 }
 
+// A software renderer leaves the world's picture out where the largest opaque image will be
+// drawn: the two must meet without a gap, at fractional edges too, dimmed or not. The picture
+// starts magenta (a whole-screen cover), so any pixel neither drawn by the world nor by the
+// panel would show it.
+TEST_F(UiDraw, TheWorldAndAnOpaquePanelOverItLeaveNoPixelUndrawn) {
+  Camera& camera = addCamera("Camera", {0, 0, -5});
+  camera.clearMode = CameraClearMode::SolidColor;
+  camera.clearColor = {0, 1, 0, 1};
+  SceneObject& canvas = addCanvas();
+  Image* dimming = addElement(engine(), canvas, "Dim", 0, 0, kWidth, kHeight).addComponent<Image>();
+  Image* panel =
+      addElement(engine(), canvas, "Panel", 40.7f, 30.25f, 150.3f, 100.6f).addComponent<Image>();
+  panel->colour = {0, 0, 1, 1};
+  SceneObject& cover = addElement(engine(), canvas, "Cover", 0, 0, kWidth, kHeight);
+  cover.addComponent<Image>()->colour = {1, 0, 1, 1};
+  for (float dim : {0.0f, 0.5f}) {
+    SCOPED_TRACE(testing::Message() << "dimmed by " << dim);
+    cover.setActive(true);
+    renderFrame();
+    ASSERT_EQ(centrePixel(), (Rgb{255, 0, 255}));
+    cover.setActive(false);
+    dimming->colour = {0, 0, 0, dim};
+    renderFrame();
+    const Rgb world = toRgb({0, 1 - dim, 0});
+    int undrawn = 0, inPanel = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb c = pixel(x, y);
+        if (c == Rgb{0, 0, 255}) {
+          ++inPanel;
+        } else if (!near(c, world, 1)) {
+          ++undrawn;
+        }
+      }
+    }
+    EXPECT_EQ(undrawn, 0);
+    EXPECT_EQ(inPanel, 150 * 101) << "pixel centres inside the panel's rect";
+    EXPECT_EQ(pixel(40, 80), world);
+    EXPECT_EQ(pixel(41, 80), (Rgb{0, 0, 255}));
+  }
+}
+
 }  // namespace
 }  // namespace rh::window_test
