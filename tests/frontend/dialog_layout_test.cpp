@@ -12,6 +12,7 @@
 
 #include "app/headless_host.h"
 #include "game/game_registry.h"
+#include "platform/engine/built_in_paths.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
@@ -19,8 +20,11 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/string_table.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/window/font_atlas.h"
+#include "platform/window/text_layout.h"
 
 namespace game {
 namespace {
@@ -113,6 +117,35 @@ void collectShown(const rh::SceneObject& o, bool underButton,
   }
 }
 
+// Every live, non-empty text under `o`, button labels included.
+void collectTexts(const rh::SceneObject& o, std::vector<const rh::Text*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.getComponent<rh::UiRect>() && isShownText(o)) out.push_back(o.getComponent<rh::Text>());
+  for (const rh::Transform* child : o.transform().children()) collectTexts(child->object(), out);
+}
+
+// The number of lines `text` has of its own: one, and one more for each line break.
+int ownLines(const std::vector<char32_t>& text) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.end(), U'\n'));
+}
+
+// Whether the text has a place to wrap besides its own line breaks: a space, or a character a
+// line may break at anywhere (Chinese).
+bool canWrap(const std::vector<char32_t>& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char32_t c) { return c == U' ' || rh::breaksAnywhere(c); });
+}
+
+rh::FontAtlas& fonts() {
+  static rh::FontAtlas* atlas = [] {
+    auto* a = new rh::FontAtlas();
+    std::string error;
+    EXPECT_TRUE(a->loadDefaultFonts(rh::builtInAssetsDir(), error)) << error;
+    return a;
+  }();
+  return *atlas;
+}
+
 class DialogLayout : public ::testing::TestWithParam<DialogCase> {
  protected:
   DialogLayout() { rh::registerGameComponents(); }
@@ -182,6 +215,56 @@ TEST_P(DialogLayout, ContentsStayInsideThePanelAndClearOfEachOtherOnAnyScreenSha
         const rh::ScreenRect b = items[j]->getComponent<rh::UiRect>()->screenRect();
         EXPECT_FALSE(overlap(a, b)) << items[i]->path() << " " << describe(a) << " covers "
                                     << items[j]->path() << " " << describe(b);
+      }
+    }
+  }
+}
+
+TEST_P(DialogLayout, EveryTextFitsItsRectInEnglishAndChineseOnAnyScreenShape) {
+  const DialogCase& dialog = GetParam();
+  load();
+  rh::SceneObject* shown = findIncludingInactive(dialog.shown);
+  ASSERT_NE(shown, nullptr) << dialog.shown << " is not in the scene";
+  showWithParents(*shown);
+  rh::TextLayout layout;
+  std::vector<char32_t> codePoints;
+  std::vector<rh::GlyphQuad> quads;
+  for (const char* language : {"en", "zh"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(rh::StringTable::of(engine).setLanguage(language));
+    for (const ScreenCase& screen : kScreens) {
+      SCOPED_TRACE(screen.name);
+      ASSERT_TRUE(rh::Screen::of(engine).setSize(screen.width, screen.height));
+      engine.frame(1.0 / 30.0);
+      showWithParents(*shown);
+      std::vector<const rh::Text*> texts;
+      collectTexts(*shown, texts);
+      ASSERT_FALSE(texts.empty()) << dialog.shown << " shows no text";
+      for (const rh::Text* text : texts) {
+        // Laid out as the renderer lays it: its size in pixels on this screen, in its rect.
+        const rh::ScreenRect rect = text->object().getComponent<rh::UiRect>()->screenRect();
+        const float unitScale = std::abs(rh::uiFrameOf(text->object()).unitScale.y);
+        const int pixelSize = static_cast<int>(std::lround(text->fontSize * unitScale));
+        codePoints.clear();
+        text->codePoints(codePoints);
+        quads.clear();
+        const int lines =
+            layout.layout(fonts(), codePoints, rect, pixelSize, text->alignment, quads);
+        const std::string what = text->object().path() + " \"" + text->shownText() + "\" " +
+                                 describe(rect) + " at " + std::to_string(pixelSize) + " px";
+        if (!canWrap(codePoints)) {
+          EXPECT_LE(lines, ownLines(codePoints)) << what << " breaks inside a word";
+        }
+        for (const rh::GlyphQuad& q : quads) {
+          // Two pixels of slack: a glyph's anti-aliased edge may graze the rect.
+          const rh::ScreenRect grown{rect.x - 2.0f, rect.y - 2.0f, rect.width + 4.0f,
+                                     rect.height + 4.0f};
+          if (!inside(q.rect, grown)) {
+            ADD_FAILURE() << what << " runs out of its rect (a glyph at " << describe(q.rect)
+                          << ")";
+            break;
+          }
+        }
       }
     }
   }
