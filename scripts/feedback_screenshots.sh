@@ -9,7 +9,8 @@ game=${1:-build/debug/razehold}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$game" --headless --scene Demo --frames 2 --data-dir "$dir" > /dev/null 2>&1
-sqlite3 "$dir/store.db" "INSERT OR REPLACE INTO kv VALUES ('FirstCutScene', 'int', 1);"
+sqlite3 "$dir/store.db" "INSERT OR REPLACE INTO kv VALUES ('FirstCutScene', 'int', 1);
+  INSERT OR REPLACE INTO kv VALUES ('ResolutionScale', 'float', 1.0);"  # full size offscreen too
 start='{"frame": 5, "click": "HUD/StartDialog/Panel/StartButton"}
 {"frame": 8, "click": "HUD/ItemsList/CloseButton"}'
 shoot() {  # name frame script-lines

@@ -14,11 +14,21 @@ common=(--headless --seed 1 --ads fill=1,latency=0.2,viewer=watch)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A new player's save that draws the world at full resolution: on the offscreen (software)
+# renderer the automatic scale would draw it at half size.
+fresh_save() {
+  rm -rf "$work/save" && mkdir -p "$work/save"
+  sqlite3 "$work/save/store.db" \
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;
+     PRAGMA user_version = 1;
+     INSERT INTO kv VALUES ('ResolutionScale', 'float', 1.0);"
+}
+
 # Whether a headless run with these arguments, on a fresh save, logs LINE.
 logs_line() {
   local line=$1
   shift
-  rm -rf "$work/save" "$work/run.log" && mkdir -p "$work/save"  # --log appends to its file
+  fresh_save && rm -f "$work/run.log"  # --log appends to its file
   "$game" "${common[@]}" --data-dir "$work/save" --log "$work/run.log" -q "$@" >/dev/null 2>&1 || true
   grep -qF -- "$line" "$work/run.log"
 }
@@ -43,7 +53,7 @@ frame_of() {
 shot() {
   local name=$1 frame=$2
   shift 2
-  rm -rf "$work/save" && mkdir -p "$work/save"
+  fresh_save
   "$game" "${common[@]}" --data-dir "$work/save" -q "$@" \
     --screenshot "$out/$name.png" --at-frame "$frame"
   echo "$out/$name.png: frame $frame"
