@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the ground's path textures and the splat map of the outdoor terrain
-(assets/textures/gameplay/ground_path*.png, ground_mask.png).
+"""Writes the ground's path textures, the splat map and the height map of the outdoor terrain
+(assets/textures/gameplay/ground_path*.png, ground_mask.png, ground_height.png).
 
 The terrain of the campaign house and the open world is 200 x 200 m from (-100, -100). The mask's
 red channel is where the trodden paths show (see PATHS), at 0.4 m a pixel so the paths keep
@@ -102,11 +102,56 @@ def mask(size=512, extent=200.0, origin=-100.0):
     return size, size, rows
 
 
+# Where people walk (x0, x1, z0, z1, in metres): flat, with the hills starting 2 m beyond.
+FLAT = (-48.0, 48.0, -36.0, 32.0)
+HEIGHT_SCALE = 24.0  # the terrain's "height": the rise of the map's brightest point
+HEIGHT_CELLS = 32
+
+
+def smoothstep(a, b, t):
+    t = max(0.0, min(1.0, (t - a) / (b - a)))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def ground_height(x, z):
+    x0, x1, z0, z1 = FLAT
+    dx = max(x0 - x, 0.0, x - x1)
+    dz = max(z0 - z, 0.0, z - z1)
+    out = (dx * dx + dz * dz) ** 0.5
+    if out <= 2.0:
+        return 0.0
+    # Low enough to stay a strip along the horizon (about ten degrees up from the yards): hills
+    # cost the renderer every pixel they cover where the sky was.
+    rolling = (4.5 + 2.5 * math.sin(0.045 * x + 0.8) * math.cos(0.05 * z - 0.3) +
+               1.5 * math.sin(0.11 * x - 0.09 * z + 2.0))
+    hills = rolling * smoothstep(2.0, 24.0, out) + 7.0 * smoothstep(20.0, 60.0, out)
+    # Behind the back yard the ground breaks into a cliff.
+    behind = z - z1
+    cliff = 9.0 * smoothstep(5.0, 10.0, behind) * (1.0 - smoothstep(40.0, 70.0, abs(x)))
+    return min(HEIGHT_SCALE, hills + cliff)
+
+
+def height_map():
+    size = HEIGHT_CELLS + 1
+    extent, origin = 200.0, -100.0
+    rows = []
+    for r in range(size):
+        z = origin + extent * (1.0 - r / HEIGHT_CELLS)  # the top row is the far (+z) edge
+        row = []
+        for c in range(size):
+            x = origin + extent * c / HEIGHT_CELLS
+            v = int(round(65535 * ground_height(x, z) / HEIGHT_SCALE))
+            row += [v >> 8, v & 0xFF, 0]
+        rows.append(row)
+    return size, size, rows
+
+
 def main():
     write_png(os.path.join(ROOT, "ground_path.png"), 32, 32, speckled(3, 32, (104, 82, 60), 12, 0.04))
     write_png(os.path.join(ROOT, "ground_path_winter.png"), 32, 32,
               speckled(5, 32, (128, 124, 122), 10, 0.04))
     write_png(os.path.join(ROOT, "ground_mask.png"), *mask())
+    write_png(os.path.join(ROOT, "ground_height.png"), *height_map())
 
 
 if __name__ == "__main__":

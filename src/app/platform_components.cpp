@@ -7,6 +7,7 @@
 #include "platform/input/register.h"
 #include "platform/media/register.h"
 #include "platform/physics/register.h"
+#include "platform/terrain/register.h"
 #include "platform/ui/register.h"
 #include "platform/weapons/register.h"
 
@@ -23,6 +24,7 @@ void registerPlatformComponents() {
     registerCloudComponents();
     registerAppearanceComponents();
     registerWeaponsComponents();
+    registerTerrainComponents();
     return true;
   }();
   (void)once;

@@ -334,7 +334,9 @@ void SceneRenderer::gather(Engine& engine) {
   terrains_.clear();
   engine.findComponents(terrains_);
   for (Terrain* t : terrains_) {
-    if (t->isActiveAndEnabled()) addCandidate(*t, t->surfaceMesh(), t->surfaceMaterial().get());
+    if (!t->isActiveAndEnabled()) continue;
+    for (const TerrainPiece& piece : t->surfacePieces())
+      addCandidate(*t, piece.mesh, piece.material);
   }
 
   lights_.clear();
