@@ -142,11 +142,13 @@ void SelectEnviornment::applyLighting(int id) {
   render.fogStartDistance = l.fogStart;
   render.fogEndDistance = l.fogEnd;
   if (id != kWinter && sky) render.skybox = *sky;
+  // What the renderer will draw with, read back from the render settings.
+  const glm::vec4& ambient = render.ambientSkyColor;
   rh::Log::debug("Season " + std::to_string(id) + ": fog " + (render.fog ? "on " : "off ") +
                  rh::formatShortest(render.fogStartDistance) + "-" +
                  rh::formatShortest(render.fogEndDistance) + ", ambient sky " +
-                 rh::formatShortest(l.sky.r) + " " + rh::formatShortest(l.sky.g) + " " +
-                 rh::formatShortest(l.sky.b));
+                 rh::formatShortest(ambient.r) + " " + rh::formatShortest(ambient.g) + " " +
+                 rh::formatShortest(ambient.b));
 }
 
 void SelectEnviornment::describe(rh::FieldTable<SelectEnviornment>& f) {

@@ -1,6 +1,6 @@
 // Seasons through the real executable: the campaign scene applies the stored season 0.1 s of
-// game time after the level starts, and the pause dialog's WINTER button changes it at once and
-// keeps the choice for the next start.
+// game time after the level starts (the values logged are the render settings' own), and the
+// pause dialog's WINTER button changes it at once and keeps the choice for the next start.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,20 @@ TEST_F(SeasonRun, TheStoredSeasonIsAppliedAfterTheStartAndThePauseDialogChangesI
       log.find("Season 2: fog on 5-60, ambient sky 0.4 0.5960785 0.7647059", summer);
   EXPECT_NE(winter, std::string::npos) << log;
   EXPECT_EQ(testing_support::storedValue(dir_.path(), "themeNumber"), "2");
+}
+
+// The stored season waits a tenth of a second of play: the start dialog and the task list hold
+// the game's time, and once the list closes (frame 8) six frames of 1/60 s pass before the
+// season's fog and ambient are in the render settings, at frame 14 and not at frame 13.
+TEST_F(SeasonRun, TheStoredSeasonReachesTheRenderSettingsATenthOfASecondIntoPlay) {
+  const std::string script =
+      "{\"frame\": 5, \"click\": \"HUD/StartDialog/Panel/StartButton\"}\n"
+      "{\"frame\": 8, \"click\": \"HUD/ItemsList/CloseButton\"}\n";
+  const std::string summer = "Season 1: fog on 25-100, ambient sky 1 0.8350204 0.3820755";
+  const std::string before = run(script, 13);
+  EXPECT_EQ(before.find("Season 1:"), std::string::npos) << before;
+  const std::string after = run(script, 14);
+  EXPECT_NE(after.find(summer), std::string::npos) << after;
 }
 
 }  // namespace
