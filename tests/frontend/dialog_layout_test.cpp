@@ -25,21 +25,14 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/window/font_atlas.h"
 #include "platform/window/text_layout.h"
+#include "support/screen_layout.h"
 
 namespace game {
 namespace {
 
-struct ScreenCase {
-  const char* name;
-  int width;
-  int height;
-};
-
-constexpr ScreenCase kScreens[] = {
-    {"16:9 reference", 1280, 720},
-    {"4:3 tablet", 1024, 768},
-    {"20:9 phone", 2400, 1080},
-};
+using testing_support::covers;
+using testing_support::describe;
+using testing_support::inside;
 
 // One screen or dialog: the object shown for it, and the panel its contents must stay inside
 // ("" for a screen that takes the whole window).
@@ -74,25 +67,6 @@ const std::vector<DialogCase> kDialogs = {
     {"Gameplay", "RateUs/RateDialog", "RateUs/RateDialog/Panel"},
     {"Gameplay", "PopupCanvas/Popup", "PopupCanvas/Popup/Panel"},
 };
-
-bool overlap(const rh::ScreenRect& a, const rh::ScreenRect& b) {
-  // A shared edge or a sub-pixel graze is not a cover.
-  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-  return w > 1.0f && h > 1.0f;
-}
-
-bool inside(const rh::ScreenRect& inner, const rh::ScreenRect& outer) {
-  return inner.x >= outer.x - 1.0f && inner.y >= outer.y - 1.0f &&
-         inner.x + inner.width <= outer.x + outer.width + 1.0f &&
-         inner.y + inner.height <= outer.y + outer.height + 1.0f;
-}
-
-std::string describe(const rh::ScreenRect& r) {
-  return "[" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
-         " " + std::to_string(static_cast<int>(r.width)) + "x" +
-         std::to_string(static_cast<int>(r.height)) + "]";
-}
 
 bool isButton(const rh::SceneObject& o) {
   return o.getComponent<rh::Button>() != nullptr;
@@ -187,7 +161,7 @@ TEST_P(DialogLayout, ContentsStayInsideThePanelAndClearOfEachOtherOnAnyScreenSha
     ASSERT_NE(panel, nullptr) << dialog.panel << " is not in the scene";
     ASSERT_NE(panel->getComponent<rh::UiRect>(), nullptr);
   }
-  for (const ScreenCase& screen : kScreens) {
+  for (const testing_support::ScreenShape& screen : testing_support::kScreenShapes) {
     SCOPED_TRACE(screen.name);
     ASSERT_TRUE(rh::Screen::of(engine).setSize(screen.width, screen.height));
     engine.frame(1.0 / 30.0);
@@ -213,8 +187,8 @@ TEST_P(DialogLayout, ContentsStayInsideThePanelAndClearOfEachOtherOnAnyScreenSha
         if (!isButton(*items[i]) || !isButton(*items[j])) continue;
         if (items[j]->transform().isChildOf(items[i]->transform())) continue;
         const rh::ScreenRect b = items[j]->getComponent<rh::UiRect>()->screenRect();
-        EXPECT_FALSE(overlap(a, b)) << items[i]->path() << " " << describe(a) << " covers "
-                                    << items[j]->path() << " " << describe(b);
+        EXPECT_FALSE(covers(a, b)) << items[i]->path() << " " << describe(a) << " covers "
+                                   << items[j]->path() << " " << describe(b);
       }
     }
   }
@@ -232,7 +206,7 @@ TEST_P(DialogLayout, EveryTextFitsItsRectInEnglishAndChineseOnAnyScreenShape) {
   for (const char* language : {"en", "zh"}) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(rh::StringTable::of(engine).setLanguage(language));
-    for (const ScreenCase& screen : kScreens) {
+    for (const testing_support::ScreenShape& screen : testing_support::kScreenShapes) {
       SCOPED_TRACE(screen.name);
       ASSERT_TRUE(rh::Screen::of(engine).setSize(screen.width, screen.height));
       engine.frame(1.0 / 30.0);

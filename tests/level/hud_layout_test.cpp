@@ -18,21 +18,13 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "support/screen_layout.h"
 
 namespace game {
 namespace {
 
-struct ScreenCase {
-  const char* name;
-  int width;
-  int height;
-};
-
-constexpr ScreenCase kScreens[] = {
-    {"16:9 reference", 1280, 720},
-    {"4:3 tablet", 1024, 768},
-    {"20:9 phone", 2400, 1080},
-};
+using testing_support::covers;
+using testing_support::describe;
 
 // The pieces of the HUD a player sees together. Children of one of them (a button's label, a
 // panel's bar) belong to it and are not compared.
@@ -98,19 +90,6 @@ bool blankText(const rh::SceneObject& o) {
          o.transform().childCount() == 0;
 }
 
-bool overlap(const rh::ScreenRect& a, const rh::ScreenRect& b) {
-  // A shared edge or a sub-pixel graze is not a cover.
-  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-  return w > 1.0f && h > 1.0f;
-}
-
-std::string describe(const rh::ScreenRect& r) {
-  return "[" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
-         " " + std::to_string(static_cast<int>(r.width)) + "x" +
-         std::to_string(static_cast<int>(r.height)) + "]";
-}
-
 class HudLayout : public ::testing::TestWithParam<const char*> {
  protected:
   HudLayout() { rh::registerGameComponents(); }
@@ -153,7 +132,7 @@ TEST_P(HudLayout, NoShownPanelOrControlCoversAnotherOnAnyScreenShape) {
   for (const ShownAtTimes& w : kShownAtTimes) {
     if (rh::SceneObject* o = findIncludingInactive(w.path)) o->setActive(true);
   }
-  for (const ScreenCase& screen : kScreens) {
+  for (const testing_support::ScreenShape& screen : testing_support::kScreenShapes) {
     SCOPED_TRACE(screen.name);
     ASSERT_TRUE(rh::Screen::of(engine).setSize(screen.width, screen.height));
     engine.frame(1.0 / 30.0);
@@ -168,8 +147,8 @@ TEST_P(HudLayout, NoShownPanelOrControlCoversAnotherOnAnyScreenShape) {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         const rh::ScreenRect b = shown[j]->screenRect();
         if (takeTurns(shown[i]->object().path(), shown[j]->object().path())) continue;
-        EXPECT_FALSE(overlap(a, b)) << shown[i]->object().path() << " " << describe(a) << " covers "
-                                    << shown[j]->object().path() << " " << describe(b);
+        EXPECT_FALSE(covers(a, b)) << shown[i]->object().path() << " " << describe(a) << " covers "
+                                   << shown[j]->object().path() << " " << describe(b);
       }
     }
     // A banner over a panel leaves the button it must not hide free to press.
@@ -177,8 +156,8 @@ TEST_P(HudLayout, NoShownPanelOrControlCoversAnotherOnAnyScreenShape) {
       const rh::SceneObject* banner = findIncludingInactive(w.path);
       const rh::SceneObject* button = findIncludingInactive(w.keepsFree);
       if (!banner || !button || !banner->activeInHierarchy()) continue;
-      EXPECT_FALSE(overlap(banner->getComponent<rh::UiRect>()->screenRect(),
-                           button->getComponent<rh::UiRect>()->screenRect()))
+      EXPECT_FALSE(covers(banner->getComponent<rh::UiRect>()->screenRect(),
+                          button->getComponent<rh::UiRect>()->screenRect()))
           << w.path << " covers " << w.keepsFree;
     }
   }
