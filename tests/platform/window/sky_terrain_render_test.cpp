@@ -24,6 +24,23 @@ class SkyTerrainRender : public WindowTest {
     c.transform().setRotation(eulerDegreesToQuat({pitch, 0, 0}));
     return c;
   }
+  // A 20 x 20 terrain centred under a camera `height` above it looking straight down, with a
+  // blue sky around it.
+  Terrain* groundSeenFromAbove(float height) {
+    env().skybox = material({0.2f, 0.4f, 0.8f, 1.0f}, "Skybox");
+    Camera& c = addCamera("Camera", {0, height, 0});
+    c.transform().setRotation(eulerDegreesToQuat({90, 0, 0}));
+    if (c.transform().forward().y > 0) c.transform().setRotation(eulerDegreesToQuat({-90, 0, 0}));
+    viewer = &c;
+    SceneObject& ground = engine().createObject("Ground");
+    ground.transform().setPosition({-10, 0, -10});
+    Terrain* terrain = ground.addComponent<Terrain>();
+    terrain->size = {20, 20};
+    return terrain;
+  }
+
+  Camera* viewer = nullptr;  // the camera groundSeenFromAbove made
+
   static std::shared_ptr<Texture> solid(uint8_t r, uint8_t g, uint8_t b) {
     auto t = std::make_shared<Texture>();
     t->setName("solid");
@@ -83,14 +100,8 @@ TEST_F(SkyTerrainRender, TheSkyIsPaintedOnlyWhereNothingWasDrawnAndAPlainSkyBoxI
 }
 
 TEST_F(SkyTerrainRender, TheTerrainDrawsItsFirstLayerAndASwappedLayerShowsAtOnce) {
-  env().skybox = material({0.2f, 0.4f, 0.8f, 1.0f}, "Skybox");
-  Camera& c = addCamera("Camera", {0, 5, 0});
-  c.transform().setRotation(eulerDegreesToQuat({90, 0, 0}));
-  if (c.transform().forward().y > 0) c.transform().setRotation(eulerDegreesToQuat({-90, 0, 0}));
-  SceneObject& ground = engine().createObject("Ground");
-  ground.transform().setPosition({-10, 0, -10});
-  Terrain* terrain = ground.addComponent<Terrain>();
-  terrain->size = {20, 20};
+  Terrain* terrain = groundSeenFromAbove(5);
+  SceneObject& ground = terrain->object();
   terrain->layers = {{solid(200, 0, 0), {5, 5}}, {solid(0, 0, 200), {5, 5}}};
   renderFrame();
   // Lit by the 0.5 ambient from above.
@@ -111,14 +122,7 @@ TEST_F(SkyTerrainRender, TheTerrainDrawsItsFirstLayerAndASwappedLayerShowsAtOnce
 // A mask of four columns over a 20 x 20 ground: none, half, all of the second layer, then all
 // of the third. Seen from above, each column shows its mix of the layers' colours.
 TEST_F(SkyTerrainRender, TheSplatMapBlendsTheLaterLayersOverTheFirstWhereItsChannelsSaySo) {
-  env().skybox = material({0.2f, 0.4f, 0.8f, 1.0f}, "Skybox");
-  Camera& c = addCamera("Camera", {0, 12, 0});
-  c.transform().setRotation(eulerDegreesToQuat({90, 0, 0}));
-  if (c.transform().forward().y > 0) c.transform().setRotation(eulerDegreesToQuat({-90, 0, 0}));
-  SceneObject& ground = engine().createObject("Ground");
-  ground.transform().setPosition({-10, 0, -10});
-  Terrain* terrain = ground.addComponent<Terrain>();
-  terrain->size = {20, 20};
+  Terrain* terrain = groundSeenFromAbove(12);
   terrain->layers = {
       {solid(200, 0, 0), {5, 5}}, {solid(0, 200, 0), {2, 2}}, {solid(0, 0, 200), {5, 5}}};
   auto mask = std::make_shared<Texture>();
@@ -128,7 +132,9 @@ TEST_F(SkyTerrainRender, TheSplatMapBlendsTheLaterLayersOverTheFirstWhereItsChan
   mask->rgba = {0, 0, 0, 255, 128, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 255};
   terrain->splatMap = mask;
   // Each column's middle, away from the blur between texels.
-  const auto column = [&](int i) { return pixelAt(screenPointOf(c, {-7.5f + 5.0f * i, 0, 0})); };
+  const auto column = [&](int i) {
+    return pixelAt(screenPointOf(*viewer, {-7.5f + 5.0f * i, 0, 0}));
+  };
   renderFrame();
   EXPECT_TRUE(near(column(0), toRgb({100 / 255.0f, 0, 0}))) << "the first layer alone";
   EXPECT_TRUE(near(column(1), toRgb({50 / 255.0f, 50 / 255.0f, 0}), 8)) << "half of the second";
